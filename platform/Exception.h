@@ -12,4 +12,10 @@ class Exception : public std::runtime_error {
   const char* Message() const { return what(); }
 };
 
+// A file that does not exist, told apart where that is not an error.
+class EFileNotFound : public Exception {
+ public:
+  EFileNotFound() : Exception("File not found") {}
+};
+
 }  // namespace platform

@@ -1,0 +1,18 @@
+// sharobros: the game in a real full-screen window.
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/SdlBackend.h"
+#include "program/Sharobros.h"
+
+int main() {
+  try {
+    platform::SdlBackend backend;
+    RunSharobros(backend);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sharobros: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

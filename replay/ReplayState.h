@@ -1,0 +1,7 @@
+#pragma once
+// The `state` line of the replay harness: the play state, the sprites, the timers and the
+// labels of the game window, as key=value fields.
+
+#include <string>
+
+std::string GameStateLine();
