@@ -5,13 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "TestSupport.h"
 #include "platform/Cp1251.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
@@ -20,18 +19,10 @@ namespace {
 
 using platform::Exception;
 using platform::TextFile;
+using testing_support::ErrorOf;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return "no error";
-}
 
 // One reader case: the file's bytes, then a script of calls, each giving one result.
 // L = ReadLine (the text), I = ReadInteger (the number or "!message"), S = SkipLine ("-"),

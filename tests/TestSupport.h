@@ -1,12 +1,15 @@
 #pragma once
-// A fresh folder for one test's files, removed afterwards, plus small file helpers.
+// Helpers for tests: a fresh folder for one test's files, file bytes, the error text thrown.
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/Exception.h"
 
 namespace testing_support {
 
@@ -42,6 +45,16 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The message of the platform::Exception the action throws, or "no error".
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform::Exception& e) {
+    return e.Message();
+  }
+  return "no error";
 }
 
 }  // namespace testing_support
