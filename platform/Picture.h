@@ -18,6 +18,9 @@ class Picture {
  public:
   Picture();
   ~Picture();
+  // Copies share the loaded picture (and its decoding); both are cheap.
+  Picture(const Picture&);
+  Picture& operator=(const Picture&);
   Picture(Picture&&) noexcept;
   Picture& operator=(Picture&&) noexcept;
 
@@ -28,9 +31,10 @@ class Picture {
   void LoadFromMemory(PictureKind kind, const std::uint8_t* data, std::size_t size);
   void Clear();
 
+  // True only when nothing is loaded; an empty JPEG file is loaded (and fails when drawn).
   bool Empty() const;
   PictureKind Kind() const;
-  int Width() const;   // known once loaded, before any decoding
+  int Width() const;  // known once loaded, before any decoding
   int Height() const;
   // The pixels to draw. A JPEG is decoded on the first call and kept; if that fails it throws
   // "JPEG error #%d" once and from then on returns nullptr. nullptr for an empty picture.
@@ -38,6 +42,7 @@ class Picture {
 
  private:
   struct Data;
+  // Replaced whole, and only once a load has succeeded.
   std::shared_ptr<Data> data_;
 };
 

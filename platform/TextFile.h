@@ -35,13 +35,16 @@ class TextFile {
   bool AtEof();
 
  private:
-  int Peek();  // next byte after dropping lone CRs' handling is left to callers; -1 at end
-  int Get();
+  int Peek();  // the next byte without taking it; -1 at the end (including 0x1A)
+  int Get();   // the next byte, taken; -1 at the end
+  int Fetch();
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, Closer> file_;
-  bool eof_ = false;
+  int lookahead_ = kNothing;
+  bool eof_ = false;  // the file ended or 0x1A was met: nothing more is read
+  static constexpr int kNothing = -2;
 };
 
 // Writes the whole content anew: a temporary file in the same folder, flushed to disk, then
