@@ -8,6 +8,7 @@
 #include "game/EmbeddedAssets.h"
 #include "menu/unMenu.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 #include "platform/TextFile.h"
 
 namespace unGame {
@@ -258,7 +259,7 @@ void TfmGame::levTimer() {
 }
 
 void TfmGame::Win() {
-  const std::int32_t time = seconds;  // the time when the win was noticed
+  const std::int32_t wonIn = seconds;  // the time when the win was noticed
   levDone = false;
   lev.SetEnabled(false);
   Close();
@@ -269,8 +270,8 @@ void TfmGame::Win() {
     best = f.ReadInteger();
   } catch (const EFileNotFound&) {
   }
-  if (!best || time < *best) WriteFileReplacing(kRecordFile, std::to_string(time));
-  MessageDlg(Application(), "Молодец! Управился за " + std::to_string(time) + " секунд!",
+  if (!best || wonIn < *best) WriteFileReplacing(kRecordFile, std::to_string(wonIn));
+  MessageDlg(Application(), "Молодец! Управился за " + std::to_string(wonIn) + " секунд!",
              mtWarning, {mbOK}, 0);
 }
 

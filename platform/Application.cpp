@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/MediaPlayer.h"
+#include "platform/AudioDevice.h"
+#include "platform/Canvas.h"
+#include "platform/Exception.h"
+#include "platform/FontCache.h"
 #include "platform/MessageBox.h"
 
 namespace platform {
@@ -26,7 +29,7 @@ TApplication::TApplication(Backend& backend)
       screen_(backend.DesktopSize()),
       fonts_(std::make_unique<FontCache>()),
       timers_([this] { return backend_.Now(); }),
-      canvas_(screen_) {
+      canvas_(std::make_unique<Canvas>(screen_)) {
   backend_.Attach(*this);
   backend_.SetLogicalSize(screen_);
 }
@@ -107,18 +110,18 @@ void TApplication::Paint() {
 }
 
 const Canvas& TApplication::RenderFrame() {
-  canvas_.Resize(screen_);
-  canvas_.ClearClip();
-  canvas_.Fill({0, 0, screen_.width, screen_.height}, 0x000000);
+  canvas_->Resize(screen_);
+  canvas_->ClearClip();
+  canvas_->Fill({0, 0, screen_.width, screen_.height}, 0x000000);
   for (TWindow* w : zorder_) {
     try {
-      w->Paint(canvas_, *fonts_);
+      w->Paint(*canvas_, *fonts_);
     } catch (const std::exception& e) {
       paintErrors_.emplace_back(e.what());
     }
-    canvas_.ClearClip();
+    canvas_->ClearClip();
   }
-  return canvas_;
+  return *canvas_;
 }
 
 void TApplication::Dispatch(const InputEvent& e) {

@@ -9,6 +9,7 @@
 //   window bookkeeping (z-order, activation, enabling) used by forms and boxes
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,14 +18,14 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/Canvas.h"
-#include "platform/Font.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
 namespace platform {
 
 class AudioDevice;
+class Canvas;
+class FontCache;
 
 enum class BoxKind { Information, Warning, Error, Plain, Fault };
 
@@ -111,7 +112,7 @@ class TApplication : public BackendClient {
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<AudioDevice> audio_;
   TimerQueue timers_;
-  Canvas canvas_;
+  std::unique_ptr<Canvas> canvas_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
   std::vector<TWindow*> zorder_;  // visible windows, bottom to top

@@ -10,19 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Geometry.h"
+
 namespace platform {
 
 class Canvas;
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-struct Size {
-  int width = 0;
-  int height = 0;
-};
 
 struct InputEvent {
   enum class Kind {

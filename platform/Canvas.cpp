@@ -4,6 +4,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Exception.h"
+#include "platform/FontCache.h"
+#include "platform/PreparedState.h"
 
 namespace platform {
 namespace {
@@ -17,17 +19,8 @@ SurfacePtr NewSurface(Size size) {
 
 Uint32 Opaque(Colour c) { return 0xFF000000u | c; }
 
-}  // namespace
-
-SDL_Surface* PreparedImage::Get(const Bitmap& source, Size size, bool useAlpha,
-                                const Colour* colourKey) {
-  const bool keyed = colourKey != nullptr;
-  const Colour key = keyed ? *colourKey : 0;
-  if (surface_ && source_ == &source && size_.width == size.width &&
-      size_.height == size.height && useAlpha_ == useAlpha && keyed_ == keyed && key_ == key) {
-    return surface_.get();
-  }
-  surface_.reset();
+// `source` scaled to `size`, ready to blit.
+SurfacePtr Prepare(const Bitmap& source, Size size, bool useAlpha, const Colour* colourKey) {
   if (size.width <= 0 || size.height <= 0 || source.width <= 0 || source.height <= 0) {
     return nullptr;
   }
@@ -40,26 +33,22 @@ SDL_Surface* PreparedImage::Get(const Bitmap& source, Size size, bool useAlpha,
   SDL_SetSurfaceBlendMode(view.get(), SDL_BLENDMODE_NONE);
   if (size.width == source.width && size.height == source.height) {
     SDL_BlitSurface(view.get(), nullptr, out.get(), nullptr);
-  } else if (keyed) {
+  } else if (colourKey) {
     // Filtering would blend the key colour into the edges; keep exact pixels.
     SDL_BlitScaled(view.get(), nullptr, out.get(), nullptr);
   } else {
     SDL_SoftStretchLinear(view.get(), nullptr, out.get(), nullptr);
   }
-  if (keyed) {
-    SDL_SetColorKey(out.get(), SDL_TRUE, Opaque(key));
+  if (colourKey) {
+    SDL_SetColorKey(out.get(), SDL_TRUE, Opaque(*colourKey));
     SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
   } else {
     SDL_SetSurfaceBlendMode(out.get(), useAlpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   }
-  source_ = &source;
-  size_ = size;
-  useAlpha_ = useAlpha;
-  keyed_ = keyed;
-  key_ = key;
-  surface_ = std::move(out);
-  return surface_.get();
+  return out;
 }
+
+}  // namespace
 
 Canvas::Canvas(Size size) : surface_(NewSurface(size)) {}
 
@@ -77,6 +66,44 @@ void Canvas::ClearClip() { SDL_SetClipRect(surface_.get(), nullptr); }
 void Canvas::Fill(const Rect& r, Colour c) {
   SDL_Rect sr{r.left, r.top, r.width, r.height};
   SDL_FillRect(surface_.get(), &sr, Opaque(c));
+}
+
+void Canvas::DrawImage(PreparedImage& cache, const Bitmap& source, int x, int y, Size size,
+                       bool useAlpha, const Colour* colourKey) {
+  auto& st = cache.Get();
+  const bool keyed = colourKey != nullptr;
+  const Colour key = keyed ? *colourKey : 0;
+  if (!st.surface || st.source != &source || st.size.width != size.width ||
+      st.size.height != size.height || st.useAlpha != useAlpha || st.keyed != keyed ||
+      st.key != key) {
+    st.surface = Prepare(source, size, useAlpha, colourKey);
+    st.source = &source;
+    st.size = size;
+    st.useAlpha = useAlpha;
+    st.keyed = keyed;
+    st.key = key;
+  }
+  Blit(st.surface.get(), x, y);
+}
+
+void Canvas::DrawText(PreparedText& cache, FontCache& fonts, const TFont& font,
+                      const std::string& text, const Rect& box, bool centreX, bool centreY,
+                      int shift) {
+  if (text.empty()) return;
+  auto& st = cache.Get();
+  if (!st.surface || st.text != text || st.font.Name != font.Name ||
+      st.font.Height != font.Height || st.font.Color != font.Color) {
+    SDL_Color c{static_cast<Uint8>(font.Color >> 16), static_cast<Uint8>(font.Color >> 8),
+                static_cast<Uint8>(font.Color), 255};
+    st.surface.reset(TTF_RenderUTF8_Blended(fonts.Open(font), text.c_str(), c));
+    st.text = text;
+    st.font = font;
+  }
+  SDL_Surface* s = st.surface.get();
+  if (!s) return;
+  const int x = box.left + (centreX ? (box.width - s->w) / 2 : 0) + shift;
+  const int y = box.top + (centreY ? (box.height - s->h) / 2 : 0) + shift;
+  Blit(s, x, y);
 }
 
 void Canvas::Blit(SDL_Surface* image, int x, int y) {

@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/Canvas.h"
+#include "platform/Geometry.h"
 
 namespace platform {
 
 class TForm;
+class Canvas;
 class FontCache;
 
 class TControl {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Canvas.h"
+
 namespace platform {
 
 void TImage::LoadPicture(const std::string& fileName) {
@@ -15,7 +17,7 @@ void TImage::SetPicture(Picture picture) {
 }
 
 void TImage::PictureChanged() {
-  prepared_ = PreparedImage();
+  prepared_.Reset();
   if (AutoSize && !picture_.Empty()) {
     SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
   }
@@ -40,8 +42,8 @@ void TImage::Paint(Canvas& canvas, FontCache&) {
   const PictureKind kind = picture_.Kind();
   const bool keyed = Transparent && kind == PictureKind::Bitmap;
   const Colour key = keyed ? (pixels->At(0, pixels->height - 1) & 0xFFFFFFu) : 0;
-  canvas.Blit(prepared_.Get(*pixels, size, kind == PictureKind::Icon, keyed ? &key : nullptr),
-              Left(), Top());
+  canvas.DrawImage(prepared_, *pixels, Left(), Top(), size, kind == PictureKind::Icon,
+                   keyed ? &key : nullptr);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/Control.h"
 #include "platform/Picture.h"
+#include "platform/Prepared.h"
 
 namespace platform {
 

@@ -1,6 +1,8 @@
 #include "platform/Label.h"
 
 #include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/FontCache.h"
 
 namespace platform {
 
@@ -16,11 +18,7 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::Paint(Canvas& canvas, FontCache& fonts) {
   if (!Transparent) canvas.Fill(BoundsRect(), Color);
-  SDL_Surface* text = text_.Get(fonts, Font, caption_);
-  if (!text) return;
-  int x = Left();
-  if (Alignment == taCenter) x += (Width() - text->w) / 2;
-  canvas.Blit(text, x, Top());
+  canvas.DrawText(text_, fonts, Font, caption_, BoundsRect(), Alignment == taCenter, false);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/Control.h"
 #include "platform/Font.h"
+#include "platform/Prepared.h"
 
 namespace platform {
 

@@ -1,28 +1,12 @@
 #pragma once
-// A hidden player for one sound file at a time, on SDL2_mixer.
+// A hidden player for one sound file at a time.
 
 #include <memory>
 #include <string>
 
-#include "platform/SdlPtr.h"
-
 namespace platform {
 
 class TForm;
-
-// The sound output, opened on first use. Where no device can be opened the sound goes
-// nowhere (SDL's dummy output) rather than failing every play.
-class AudioDevice {
- public:
-  AudioDevice();
-  ~AudioDevice();
-  AudioDevice(const AudioDevice&) = delete;
-  AudioDevice& operator=(const AudioDevice&) = delete;
-  bool Ready() const { return ready_; }
-
- private:
-  bool ready_ = false;
-};
 
 class TMediaPlayer {
  public:
@@ -40,10 +24,10 @@ class TMediaPlayer {
   void Close();
 
  private:
+  struct Sound;
   TForm& owner_;
   std::string name_;
-  ChunkPtr chunk_;
-  int channel_ = -1;
+  std::unique_ptr<Sound> sound_;
 };
 
 }  // namespace platform

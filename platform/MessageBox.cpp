@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Canvas.h"
+#include "platform/FontCache.h"
+
 namespace platform {
 namespace {
 
@@ -83,10 +86,12 @@ void MessageBox::Layout() {
   FontCache& fonts = Application().Fonts();
   const int wrapWidth = std::max(1, Application().ScreenWidth() / 2);
   lines_ = Wrap(fonts, text_, wrapWidth);
-  prepared_.assign(lines_.size(), PreparedText());
+  prepared_.clear();
+  prepared_.resize(lines_.size());
   lineHeight_ = fonts.Measure(kTextFont, "").height;
   int textW = 0;
   for (const auto& l : lines_) textW = std::max(textW, fonts.Measure(kTextFont, l).width);
+  textWidth_ = textW;
   const int textH = lineHeight_ * static_cast<int>(lines_.size());
   const int iconW = HasIcon(kind_) ? kIcon + kPad : 0;
   const int captionW = fonts.Measure(kCaptionFont, caption_).width + 2 * kPad;
@@ -106,9 +111,8 @@ void MessageBox::Paint(Canvas& canvas, FontCache& fonts) {
   canvas.Frame(rect_, 0x7A7A7A, 0x404040);
   canvas.Fill({rect_.left + 1, rect_.top + 1, rect_.width - 2, kTitleHeight - 1}, 0x2B5797);
   canvas.SetClip({rect_.left, rect_.top, rect_.width, kTitleHeight});
-  if (SDL_Surface* c = captionText_.Get(fonts, kCaptionFont, caption_)) {
-    canvas.Blit(c, rect_.left + 8, rect_.top + (kTitleHeight - c->h) / 2);
-  }
+  canvas.DrawText(captionText_, fonts, kCaptionFont, caption_,
+                  {rect_.left + 8, rect_.top, rect_.width - 8, kTitleHeight}, false, true);
   canvas.ClearClip();
 
   int x = rect_.left + kPad;
@@ -133,25 +137,22 @@ void MessageBox::Paint(Canvas& canvas, FontCache& fonts) {
     }
     TFont glyphFont = kIconFont;
     if (kind_ == BoxKind::Warning) glyphFont.Color = 0x000000;
-    if (SDL_Surface* g = iconText_.Get(fonts, glyphFont, IconGlyph(kind_))) {
-      const int gy = kind_ == BoxKind::Warning ? y + kIcon - g->h : y + (kIcon - g->h) / 2;
-      canvas.Blit(g, x + (kIcon - g->w) / 2, gy);
-    }
+    const int drop = kind_ == BoxKind::Warning ? 4 : 0;  // a triangle's centre sits low
+    canvas.DrawText(iconText_, fonts, glyphFont, IconGlyph(kind_), {x, y + drop, kIcon, kIcon},
+                    true, true);
     x += kIcon + kPad;
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    canvas.Blit(prepared_[i].Get(fonts, kTextFont, lines_[i]), x,
-                y + lineHeight_ * static_cast<int>(i));
+    canvas.DrawText(prepared_[i], fonts, kTextFont, lines_[i],
+                    {x, y + lineHeight_ * static_cast<int>(i), textWidth_, lineHeight_}, false,
+                    false);
   }
 
   const Rect b = ButtonRect();
   const bool down = pressed_ && hover_;
   canvas.Fill(b, down ? 0xCCE4F7 : (hover_ ? 0xE5F1FB : 0xE1E1E1));
   canvas.Frame(b, 0x0078D7, 0x0078D7);
-  if (SDL_Surface* t = buttonText_.Get(fonts, kTextFont, "OK")) {
-    const int shift = down ? 1 : 0;
-    canvas.Blit(t, b.left + (b.width - t->w) / 2 + shift, b.top + (b.height - t->h) / 2 + shift);
-  }
+  canvas.DrawText(buttonText_, fonts, kTextFont, "OK", b, true, true, down ? 1 : 0);
 }
 
 void MessageBox::MouseMove(Point p) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/Prepared.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -40,6 +41,7 @@ class MessageBox : public TWindow {
   std::vector<std::string> lines_;
   Rect rect_{};
   int lineHeight_ = 0;
+  int textWidth_ = 0;
   bool hover_ = false;
   bool pressed_ = false;
   bool done_ = false;

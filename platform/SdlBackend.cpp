@@ -4,8 +4,36 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exception.h"
+#include "platform/SdlPtr.h"
 
 namespace platform {
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+
+  void Attach(BackendClient&) override {}
+  std::uint64_t Now() override;
+  std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) override;
+  void Present(const Canvas& frame) override;
+  std::optional<Point> CursorPos() override;
+  Size DesktopSize() override { return desktop_; }
+  void SetLogicalSize(Size size) override;
+  void SetTitle(const std::string& title) override;
+  void Trace(std::string_view) override {}
+
+ private:
+  std::optional<InputEvent> Translate(const SDL_Event& e);
+
+  Size desktop_{};
+  Size logical_{};
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
+};
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
 
 SdlBackend::SdlBackend() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

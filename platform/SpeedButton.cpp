@@ -1,5 +1,7 @@
 #include "platform/SpeedButton.h"
 
+#include "platform/Canvas.h"
+
 namespace platform {
 
 void TSpeedButton::Paint(Canvas& canvas, FontCache& fonts) {
@@ -10,11 +12,7 @@ void TSpeedButton::Paint(Canvas& canvas, FontCache& fonts) {
   } else if (hover_ || !Flat) {
     canvas.Frame(r, colours::kBtnHighlight, colours::kBtnShadow);
   }
-  SDL_Surface* text = text_.Get(fonts, Font, Caption);
-  if (!text) return;
-  const int shift = down ? 1 : 0;
-  canvas.Blit(text, r.left + (r.width - text->w) / 2 + shift,
-              r.top + (r.height - text->h) / 2 + shift);
+  canvas.DrawText(text_, fonts, Font, Caption, r, true, true, down ? 1 : 0);
 }
 
 void TSpeedButton::MouseEnter() {

@@ -19,16 +19,16 @@ constexpr std::size_t kMaxToken = 32;
 
 Exception IoError(int error) { return Exception("I/O error " + std::to_string(error)); }
 
-Exception OpenError(int error) {
+[[noreturn]] void ThrowOpenError(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return Exception("File not found");
+      throw EFileNotFound();
     case EACCES:
     case EPERM:
-      return Exception("File access denied");
+      throw Exception("File access denied");
     default:
-      return IoError(error);
+      throw IoError(error);
   }
 }
 
@@ -96,7 +96,7 @@ std::int32_t ParseInteger(std::string_view token) {
 }  // namespace
 
 TextFile::TextFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-  if (!file_) throw OpenError(errno);
+  if (!file_) ThrowOpenError(errno);
 }
 
 TextFile::~TextFile() = default;

@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "platform/Canvas.h"
+#include "platform/Geometry.h"
 
 namespace platform {
 
+class Canvas;
 class FontCache;
 class TApplication;
 

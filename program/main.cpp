@@ -8,8 +8,8 @@
 
 int main() {
   try {
-    platform::SdlBackend backend;
-    RunSharobros(backend);
+    auto backend = platform::CreateSdlBackend();
+    RunSharobros(*backend);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sharobros: %s\n", e.what());
     return 1;

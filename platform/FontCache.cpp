@@ -1,4 +1,4 @@
-#include "platform/Font.h"
+#include "platform/FontCache.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -98,22 +98,6 @@ Size FontCache::Measure(const TFont& font, const std::string& utf8) {
   int h = TTF_FontHeight(f);
   if (!utf8.empty()) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
   return {w, h};
-}
-
-SDL_Surface* PreparedText::Get(FontCache& fonts, const TFont& font, const std::string& utf8) {
-  if (utf8.empty()) return nullptr;
-  if (surface_ && text_ == utf8 && fontName_ == font.Name && fontHeight_ == font.Height &&
-      colour_ == font.Color) {
-    return surface_.get();
-  }
-  SDL_Color c{static_cast<Uint8>(font.Color >> 16), static_cast<Uint8>(font.Color >> 8),
-              static_cast<Uint8>(font.Color), 255};
-  surface_.reset(TTF_RenderUTF8_Blended(fonts.Open(font), utf8.c_str(), c));
-  text_ = utf8;
-  fontName_ = font.Name;
-  fontHeight_ = font.Height;
-  colour_ = font.Color;
-  return surface_.get();
 }
 
 }  // namespace platform
