@@ -2,57 +2,31 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
 
 #include "platform/Picture.h"
 #include "platform/TextFile.h"
+#include "tests/JpegWriter.h"
 
 namespace {
 
 // A photo-like 800x600 background: smooth gradients with some grain, quality 90.
 std::string MakeBackgroundJpeg() {
-  constexpr int kWidth = 800, kHeight = 600;
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(kWidth * 3);
+  constexpr unsigned kWidth = 800, kHeight = 600;
   unsigned seed = 1;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const auto y = cinfo.next_scanline;
-    for (unsigned x = 0; x < kWidth; ++x) {
-      seed = seed * 1103515245u + 12345u;
-      const unsigned grain = (seed >> 16) & 15;
-      row[x * 3] = static_cast<unsigned char>((x * 255 / kWidth + grain) & 0xFF);
-      row[x * 3 + 1] = static_cast<unsigned char>((y * 255 / kHeight + grain) & 0xFF);
-      row[x * 3 + 2] = static_cast<unsigned char>(((x + y) / 6 + grain) & 0xFF);
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  return testing_support::EncodeJpeg(
+      kWidth, kHeight, JCS_RGB, 90, [&](int line, unsigned char* row) {
+        const auto y = static_cast<unsigned>(line);
+        for (unsigned x = 0; x < kWidth; ++x) {
+          seed = seed * 1103515245u + 12345u;
+          const unsigned grain = (seed >> 16) & 15;
+          row[x * 3] = static_cast<unsigned char>((x * 255 / kWidth + grain) & 0xFF);
+          row[x * 3 + 1] = static_cast<unsigned char>((y * 255 / kHeight + grain) & 0xFF);
+          row[x * 3 + 2] = static_cast<unsigned char>(((x + y) / 6 + grain) & 0xFF);
+        }
+      });
 }
 
 void DecodeBackgroundJpeg(benchmark::State& state) {
