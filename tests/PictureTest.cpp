@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
+#include "JpegWriter.h"
 #include "TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Picture.h"
@@ -152,45 +149,22 @@ std::string MakeIco() {
 
 // A JPEG of 16x16 blocks: red, green / blue, white, so block colours stay clean.
 std::string MakeJpeg(int width, int height, J_COLOR_SPACE space) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = space;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width * components));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const auto y = static_cast<int>(cinfo.next_scanline);
+  return testing_support::EncodeJpeg(width, height, space, 100, [&](int y, unsigned char* row) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t c = kColours[static_cast<std::size_t>((y / 16 % 2) * 2 + x / 16 % 2)];
       const auto r = static_cast<unsigned char>(c >> 16), g = static_cast<unsigned char>(c >> 8),
                  b = static_cast<unsigned char>(c);
-      unsigned char* p = &row[static_cast<std::size_t>(x * components)];
       if (space == JCS_GRAYSCALE) {
-        p[0] = g;
+        row[x] = g;
       } else if (space == JCS_CMYK) {  // Adobe's inverted CMYK, as libjpeg marks it
+        unsigned char* p = row + x * 4;
         p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
       } else {
+        unsigned char* p = row + x * 3;
         p[0] = r, p[1] = g, p[2] = b;
       }
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  });
 }
 
 const std::string& SampleJpeg() {
