@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -89,11 +90,19 @@ void TForm::Invalidate() {
 
 void TForm::Paint(Canvas& canvas, FontCache& fonts) {
   canvas.Fill({0, 0, width_, height_}, Color);
+  // A control that fails to paint (a picture that cannot be decoded) does not keep the
+  // ones above it from being drawn; its error is passed on once the form is complete.
+  std::exception_ptr failure;
   for (TControl* c : controls_) {
     if (!c->Visible()) continue;
     canvas.SetClip(c->BoundsRect());
-    c->Paint(canvas, fonts);
+    try {
+      c->Paint(canvas, fonts);
+    } catch (const std::exception&) {
+      if (!failure) failure = std::current_exception();
+    }
   }
+  if (failure) std::rethrow_exception(failure);
 }
 
 TControl* TForm::ControlAt(Point p) const {
