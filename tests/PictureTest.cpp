@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct BmpCase {
   int bits;
   Layout layout;
 };
+// Test lists name the case, not its bytes.
+[[maybe_unused]] void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.name; }
 
 std::string BmpRow(int bits, int y, int colours, int width) {
   std::string row;
@@ -307,6 +310,8 @@ struct JpegCase {
   J_COLOR_SPACE space;
   bool grey;
 };
+// Test lists name the case, not its bytes.
+[[maybe_unused]] void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.name; }
 
 class JpegColourTest : public ::testing::TestWithParam<JpegCase> {};
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct ReaderCase {
   const char* script;
   std::string expected;
 };
+// Test lists name the case, not its bytes.
+[[maybe_unused]] void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 std::string RunScript(TextFile& file, std::string_view script) {
   std::string out;
