@@ -35,7 +35,7 @@ std::string Level(std::initializer_list<std::string_view> lines) {
 // Two hooligans in play: fr1 stands over Label1 (20..63 x 10..94), fr2 under it
 // (120..163 x 16..100), fr3 out of play.
 const std::string kTwoOverLabel =
-    Level({"Двор", "img/dramt.jpg", "94", "100", "700", "2", "20", "120", "780"});
+    Level({"Самарский Драмтеатр", "img/dramt.jpg", "94", "100", "700", "2", "20", "120", "780"});
 
 // The events after the first one equal to `from`, without time stamps.
 std::vector<std::string> EventsAfter(const Trace& t, const std::string& from) {
@@ -221,7 +221,8 @@ TEST(GameWindow, ClosedGameDoesNotPlayOnBehindTheMenu) {
   r.Write("dramt.lvl", kTwoOverLabel);
   r.Write("il2.lvl", Level({"Монумент \"ИЛ-2\"", "img/il2.jpg", "500", "500", "500", "3", "100",
                             "200", "300"}));
-  // The double-click finishes the level; Alt+F4 comes before the level rule sees it.
+  // The double-click finishes the level; Alt+F4 comes before the level rule sees it, so
+  // nothing may load il2.lvl, now or in the next game.
   const Trace t = r.Run(kStart + kNewGame + "wait 500\ndblclick 748 26\nkey Alt+F4\nstate\n" +
                         "wait 60000\nstate\n" + kNewGame + "state\nwait 100\nstate\n");
   ASSERT_EQ(t.status, 0) << t.text;
@@ -235,9 +236,10 @@ TEST(GameWindow, ClosedGameDoesNotPlayOnBehindTheMenu) {
   for (const auto& e : EventsAfter(t, "window fmGame hidden")) {
     EXPECT_NE(e.rfind("box", 0), 0u) << e;
   }
-  EXPECT_EQ(states[2].Get("levName"), "Двор");
+  EXPECT_EQ(states[2].Get("levName"), "Самарский Драмтеатр");
   EXPECT_EQ(states[2].Get("fr1"), "20,10,43,84,visible");
-  EXPECT_EQ(states[3].Get("levName"), "Двор") << "the old game's finish must not carry over";
+  EXPECT_EQ(states[3].Get("levName"), "Самарский Драмтеатр")
+      << "the old game's finish must not carry over";
   EXPECT_EQ(states[3].Get("score"), "0");
 }
 
