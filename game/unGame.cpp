@@ -126,6 +126,8 @@ void TfmGame::FormClose() {
   FRAGS.SetEnabled(false);
   BALLTIM.SetEnabled(false);
   lev.SetEnabled(false);
+  // With lev stopped, a finish still pending would carry over into the next new game.
+  levDone = false;
 }
 
 void TfmGame::timeTimer() {

@@ -257,6 +257,8 @@ TWindow* TApplication::WindowAt(Point p) const {
 // The focus goes to the topmost enabled window. A form's activation handler runs when the
 // focus comes to it from another form or from none, not when a box over it closes.
 void TApplication::UpdateActive() {
+  // Once the program has ended, windows going away hand the focus to nobody.
+  if (terminated_) return;
   TWindow* top = TopEnabledWindow();
   if (!top) {
     if (zorder_.empty()) activeForm_ = nullptr;
