@@ -18,7 +18,7 @@ inline constexpr std::array<const char*, 5> kFiles{"dramt.lvl", "il2.lvl", "pivo
 
 // A level with one hooligan in play. From a left edge of 761 or more it steps back 4 at the
 // first tick and then stands still (at 766 for the default 770), so it never gets away; a
-// ball whose left edge is at kAim meets it with its right corner.
+// ball whose left edge is at 730 meets it with its right corner (779) at 26 ticks of flight.
 inline std::string Level(std::string_view title, std::string_view background = "img/dramt.jpg",
                          int left = 770, int baseline = 500) {
   const std::string text = std::string(title) + "\r\n" + std::string(background) + "\r\n" +
@@ -26,7 +26,6 @@ inline std::string Level(std::string_view title, std::string_view background = "
                            std::to_string(left) + "\r\n780\r\n780\r\n";
   return testing_support::Cp1251(text);
 }
-inline constexpr int kAim = 730;
 
 // Script pieces: the greeting dismissed, and the menu's and the game window's spots.
 inline constexpr const char* kGreeting = "key Enter\n";
@@ -35,7 +34,7 @@ inline constexpr const char* kBestResult = "click 400 280\n";
 inline constexpr const char* kAuthors = "click 400 390\n";
 inline constexpr const char* kFinishOnScore = "dblclick 750 20\n";
 inline constexpr const char* kFinishOnTime = "dblclick 450 30\n";
-// Puts the ball under kAim, then throws it (a click on the background above the ball).
+// Puts the ball's left edge at 730, then throws it (a click on the background above the ball).
 inline constexpr const char* kThrowAtFixture = "move 730 300\nwait 25\nclick 730 300\n";
 
 // The boxes that opened, in order, without the greeting.
