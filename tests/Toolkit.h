@@ -101,8 +101,15 @@ class Steps {
   std::size_t next_ = 0;
 };
 
-// The OK button of a box with an icon and one line of text on an 800 x 600 screen: the box is
-// 124 pixels high and centred, the button 27 pixels above its bottom to the button's middle.
-inline constexpr platform::Point kOkButton{400, (600 - 124) / 2 + 124 - 27};
+// The middle of the OK button of a box with an icon and one line of text: the box is 124
+// pixels high and centred on the screen, the button's middle 27 pixels above its bottom.
+constexpr platform::Point OkButton(platform::Size screen = {800, 600}) {
+  return {screen.width / 2, (screen.height - 124) / 2 + 124 - 27};
+}
+
+// The script line that clicks at `p`.
+inline std::string Click(platform::Point p) {
+  return "click " + std::to_string(p.x) + " " + std::to_string(p.y);
+}
 
 }  // namespace toolkit_test

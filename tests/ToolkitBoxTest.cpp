@@ -14,13 +14,12 @@ namespace {
 
 using platform::TSpeedButton;
 using platform::TTimer;
-using toolkit_test::kOkButton;
+using toolkit_test::Click;
+using toolkit_test::OkButton;
 using toolkit_test::Steps;
 using toolkit_test::TestForm;
 using toolkit_test::Toolkit;
 using Lines = std::vector<std::string>;
-
-std::string At(const platform::Point& p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
 // A form with a button in its top-left corner, away from any box, that reports its clicks.
 template <char Tag>
@@ -52,13 +51,13 @@ struct DismissCase {
 };
 
 TEST(ToolkitBoxes, EnterEscapeAltF4AndOkCloseTheBoxAndNothingElse) {
-  const platform::Point belowOk{kOkButton.x, kOkButton.y + 20};
+  const platform::Point belowOk{OkButton().x, OkButton().y + 20};
   const std::vector<DismissCase> cases = {
       {"Enter", "key Enter", true},
       {"Escape", "key Escape", true},
       {"Alt+F4 closes the box, not the main form", "key Alt+F4", true},
-      {"a click on OK", "click " + At(kOkButton), true},
-      {"a click on the box beside OK", "click " + At(belowOk), false},
+      {"a click on OK", Click(OkButton()), true},
+      {"a click on the box beside OK", Click(belowOk), false},
       {"a click on the form behind", "click 50 50", false},
   };
   for (const auto& c : cases) {
@@ -90,7 +89,7 @@ TEST(ToolkitBoxes, WindowsBehindAreDisabledUntilTheBoxCloses) {
 
 TEST(ToolkitBoxes, WindowShownWhileABoxIsOpenStaysEnabled) {
   // fmB is small, so the box's OK button stays in reach; keys go to fmB, the top window.
-  Toolkit tk("wait 20\nclick 50 50\nkey Enter\nclick " + At(kOkButton) + "\nclick 50 50\n");
+  Toolkit tk("wait 20\nclick 50 50\nkey Enter\n" + Click(OkButton()) + "\nclick 50 50\n");
   auto& a = tk.Create<TestForm<'A'>>();
   auto& b = tk.Create<ButtonForm<'B'>>();
   b.SetWidth(200);
