@@ -35,7 +35,9 @@ TApplication::TApplication(Backend& backend)
 }
 
 TApplication::~TApplication() {
-  // Forms go first: their timers and players unregister from what is still alive.
+  // Forms go first: their timers and players unregister from what is still alive. No window
+  // is left to activate meanwhile: a handler would run with the forms before it gone.
+  zorder_.clear();
   forms_.clear();
   audio_.reset();
 }
