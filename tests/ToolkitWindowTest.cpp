@@ -82,6 +82,21 @@ TEST(ToolkitWindows, FormThatLostTheFocusDuringABoxIsActivatedWhenItCloses) {
                                "35 window fmA activated", "35 fmA OnActivate"}));
 }
 
+// The forms go in creation order; the one left on top must not be activated on the way out,
+// when the forms its handler may use are already gone.
+TEST(ToolkitWindows, ClosingDownActivatesNoForm) {
+  int activations = 0;
+  {
+    Toolkit tk("wait 30\n");
+    auto& a = tk.Create<TestForm<'A'>>();
+    auto& b = tk.Create<TestForm<'B'>>();
+    Steps steps(a, {[&] { b.Show(); }, [&] { a.Show(); }});  // fmA over fmB
+    tk.Run();
+    b.OnActivate = [&] { ++activations; };
+  }
+  EXPECT_EQ(activations, 0);
+}
+
 class PictureForm : public TestForm<'P'> {
  public:
   explicit PictureForm(platform::TApplication& app) : TestForm<'P'>(app) {
