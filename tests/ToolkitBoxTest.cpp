@@ -46,7 +46,7 @@ TEST(ToolkitBoxes, NestedBoxesStackAndCloseNewestFirst) {
 
 struct DismissCase {
   const char* name;
-  std::string input;  // at 10, while the box opened at 0 is open
+  std::string input;  // at 10, while the box opened at 1 is open
   bool closes;
 };
 
