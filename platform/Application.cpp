@@ -192,20 +192,20 @@ void TApplication::ShowBox(BoxKind kind, const std::string& caption, const std::
   captureWindow_ = nullptr;
   Trace(std::string("box ") + KindName(kind) + " " + text);
   WindowShown(box);
-  try {
+  {
+    // However the loop is left (dismissed, the program ended, or something no handler
+    // catches unwinding through it), the box leaves the screen here, once.
+    struct Leave {
+      TApplication& app;
+      MessageBox& box;
+      ~Leave() {
+        box.Done();
+        app.RemoveWindow(box);
+        for (TWindow* w : box.disabled) w->SetEnabled(true);
+      }
+    } leave{*this, box};
     while (!box.IsDone() && !terminated_) HandleMessage();
-  } catch (...) {
-    // Something no handler catches (the end of a replay script) unwinds through the box: it
-    // must not stay in the stacking order once it is gone, nor the windows stay disabled.
-    zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &box), zorder_.end());
-    if (mouseWindow_ == &box) mouseWindow_ = nullptr;
-    if (captureWindow_ == &box) captureWindow_ = nullptr;
-    for (TWindow* w : box.disabled) w->SetEnabled(true);
-    throw;
   }
-  box.Done();
-  WindowHidden(box);
-  for (TWindow* w : box.disabled) w->SetEnabled(true);
   Trace(std::string("box-closed ") + KindName(kind) + " " + text);
   UpdateActive();
 }
@@ -235,11 +235,15 @@ void TApplication::WindowShown(TWindow& w) {
 }
 
 void TApplication::WindowHidden(TWindow& w) {
+  RemoveWindow(w);
+  UpdateActive();
+}
+
+void TApplication::RemoveWindow(TWindow& w) {
   zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &w), zorder_.end());
   if (mouseWindow_ == &w) mouseWindow_ = nullptr;
   if (captureWindow_ == &w) captureWindow_ = nullptr;
   dirty_ = true;
-  UpdateActive();
 }
 
 void TApplication::BringToFront(TWindow& w) {

@@ -105,6 +105,8 @@ class TApplication : public BackendClient {
   TWindow* TopEnabledWindow() const;
   TWindow* WindowAt(Point p) const;
   void UpdateActive();
+  // Takes a window out of the stacking order without moving the focus.
+  void RemoveWindow(TWindow& w);
 
   Backend& backend_;
   std::string title_;
