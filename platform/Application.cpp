@@ -190,7 +190,17 @@ void TApplication::ShowBox(BoxKind kind, const std::string& caption, const std::
   captureWindow_ = nullptr;
   Trace(std::string("box ") + KindName(kind) + " " + text);
   WindowShown(box);
-  while (!box.IsDone() && !terminated_) HandleMessage();
+  try {
+    while (!box.IsDone() && !terminated_) HandleMessage();
+  } catch (...) {
+    // Something no handler catches (the end of a replay script) unwinds through the box: it
+    // must not stay in the stacking order once it is gone, nor the windows stay disabled.
+    zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &box), zorder_.end());
+    if (mouseWindow_ == &box) mouseWindow_ = nullptr;
+    if (captureWindow_ == &box) captureWindow_ = nullptr;
+    for (TWindow* w : box.disabled) w->SetEnabled(true);
+    throw;
+  }
   box.Done();
   WindowHidden(box);
   for (TWindow* w : box.disabled) w->SetEnabled(true);
