@@ -159,10 +159,23 @@ void TfmGame::LoadLevel(const std::string& fileName) {
   Label1.SetCaption(levName);
   fon.LoadPicture(levFon);
   switch (frCount) {
-    case 1: fr1.Show(); fr2.Hide(); fr3.Hide(); break;
-    case 2: fr1.Show(); fr2.Show(); fr3.Hide(); break;
-    case 3: fr1.Show(); fr2.Show(); fr3.Show(); break;
-    default: break;  // the hooligans stay as the previous level left them
+    case 1:
+      fr1.Show();
+      fr2.Hide();
+      fr3.Hide();
+      break;
+    case 2:
+      fr1.Show();
+      fr2.Show();
+      fr3.Hide();
+      break;
+    case 3:
+      fr1.Show();
+      fr2.Show();
+      fr3.Show();
+      break;
+    default:
+      break;  // the hooligans stay as the previous level left them
   }
   fr1.SetTop(fr1Y - kHooliganHeight);
   fr1.SetLeft(fr1X);
@@ -197,8 +210,8 @@ void TfmGame::BALLTIMTimer() {
   auto gone = [](const TImage& fr) { return fr.Left() < -fr.Width(); };
   if (gone(fr1) || gone(fr2) || gone(fr3)) {
     BALLTIM.SetEnabled(false);
-    MessageDlg(Application(), "Он ушел! Хулиганы загадили " + levName + "!!! Ты опоздал!",
-               mtError, {mbOK}, 0);
+    MessageDlg(Application(), "Он ушел! Хулиганы загадили " + levName + "!!! Ты опоздал!", mtError,
+               {mbOK}, 0);
     Close();
   }
 }

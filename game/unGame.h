@@ -23,9 +23,9 @@ namespace unGame {
 inline std::string levName;  // title of the current level (line 1 of its file)
 inline std::string levFon;   // background picture of the current level (line 2)
 inline std::string levFile;  // file of the first level
-inline std::int32_t fr1Y = 0, fr2Y = 0, fr3Y = 0;  // baselines at level start
-inline std::int32_t frCount = 0;                   // hooligans shown, 1 to 3
-inline std::int32_t fr1X = 0, fr2X = 0, fr3X = 0;  // left edges at level start
+inline std::int32_t fr1Y = 0, fr2Y = 0, fr3Y = 0;               // baselines at level start
+inline std::int32_t frCount = 0;                                // hooligans shown, 1 to 3
+inline std::int32_t fr1X = 0, fr2X = 0, fr3X = 0;               // left edges at level start
 inline bool fr1Back = false, fr2Back = false, fr3Back = false;  // walking left
 inline bool ballFlying = false;
 inline std::int32_t score = 0;

@@ -10,9 +10,9 @@
 
 namespace unMenu {
 
-inline std::int32_t oldWidth = 0;   // the screen's size at start-up, before the switch
+inline std::int32_t oldWidth = 0;  // the screen's size at start-up, before the switch
 inline std::int32_t oldHeight = 0;
-inline std::int32_t bestTime = 0;   // the best time last read from the record file
+inline std::int32_t bestTime = 0;  // the best time last read from the record file
 
 class TfmMain : public platform::TForm {
  public:

@@ -13,11 +13,16 @@ namespace {
 
 const char* KindName(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Information: return "information";
-    case BoxKind::Warning: return "warning";
-    case BoxKind::Error: return "error";
-    case BoxKind::Plain: return "plain";
-    case BoxKind::Fault: return "fault";
+    case BoxKind::Information:
+      return "information";
+    case BoxKind::Warning:
+      return "warning";
+    case BoxKind::Error:
+      return "error";
+    case BoxKind::Plain:
+      return "plain";
+    case BoxKind::Fault:
+      return "fault";
   }
   return "plain";
 }
@@ -67,34 +72,29 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  while (!terminated_) {
-    if (auto e = backend_.WaitEvent(backend_.Now())) {
-      Dispatch(*e);
-      continue;
-    }
-    if (TTimer* t = timers_.TakeDue(backend_.Now())) {
-      Invoke([t] {
-        if (t->OnTimer) t->OnTimer();
-      });
-      continue;
-    }
-    break;
+  while (!terminated_ && HandleWaitingMessage()) {
   }
 }
 
-// One step of the loop. Input first; then due timers; painting when nothing else is due,
-// so one frame shows the outcome of all the ticks of one instant.
-void TApplication::HandleMessage() {
+// Input first, then the earliest due timer; false when neither is waiting.
+bool TApplication::HandleWaitingMessage() {
   if (auto e = backend_.WaitEvent(backend_.Now())) {
     Dispatch(*e);
-    return;
+    return true;
   }
   if (TTimer* t = timers_.TakeDue(backend_.Now())) {
     Invoke([t] {
       if (t->OnTimer) t->OnTimer();
     });
-    return;
+    return true;
   }
+  return false;
+}
+
+// One step of the loop: what is waiting; then painting, when nothing else is due, so one
+// frame shows the outcome of all the ticks of one instant; else wait for the next thing.
+void TApplication::HandleMessage() {
+  if (HandleWaitingMessage()) return;
   if (dirty_) {
     Paint();
     return;
@@ -141,9 +141,15 @@ void TApplication::Dispatch(const InputEvent& e) {
       if (!w) return;
       Invoke([&] {
         switch (e.key) {
-          case InputEvent::KeyName::Enter: w->KeyEnter(); break;
-          case InputEvent::KeyName::Escape: w->KeyEscape(); break;
-          case InputEvent::KeyName::AltF4: w->KeyAltF4(); break;
+          case InputEvent::KeyName::Enter:
+            w->KeyEnter();
+            break;
+          case InputEvent::KeyName::Escape:
+            w->KeyEscape();
+            break;
+          case InputEvent::KeyName::AltF4:
+            w->KeyAltF4();
+            break;
         }
       });
       return;

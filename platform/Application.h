@@ -100,6 +100,7 @@ class TApplication : public BackendClient {
  private:
   void FormCreated(TForm& form);
   void HandleMessage();
+  bool HandleWaitingMessage();
   void Dispatch(const InputEvent& e);
   void Paint();
   TWindow* TopEnabledWindow() const;

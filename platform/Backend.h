@@ -19,15 +19,15 @@ class Canvas;
 struct InputEvent {
   enum class Kind {
     MouseMove,
-    MouseDown,    // left button; `clicks` is 2 on the second press of a double-click
+    MouseDown,  // left button; `clicks` is 2 on the second press of a double-click
     MouseUp,
-    Key,          // `key` below
-    CloseRequest, // the system asks the program to quit (window manager, SIGTERM)
-    Expose,       // the screen must be painted again
+    Key,           // `key` below
+    CloseRequest,  // the system asks the program to quit (window manager, SIGTERM)
+    Expose,        // the screen must be painted again
   };
   enum class KeyName { Enter, Escape, AltF4 };
   Kind kind = Kind::MouseMove;
-  Point pos;     // logical screen coordinates
+  Point pos;  // logical screen coordinates
   int clicks = 1;
   KeyName key = KeyName::Enter;
 };

@@ -11,8 +11,8 @@ namespace platform {
 namespace {
 
 SurfacePtr NewSurface(Size size) {
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32,
-                                              SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr s(
+      SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!s) throw Exception(std::string("Out of memory for the screen: ") + SDL_GetError());
   return s;
 }

@@ -28,8 +28,8 @@ class Canvas {
   void Frame(const Rect& r, Colour topLeft, Colour bottomRight);
   // `source` at `size`, its top-left corner at (x, y). `colourKey`: pixels of exactly this
   // colour are not drawn. The scaled copy is kept in `cache` until something changes.
-  void DrawImage(PreparedImage& cache, const Bitmap& source, int x, int y, Size size,
-                 bool useAlpha, const Colour* colourKey);
+  void DrawImage(PreparedImage& cache, const Bitmap& source, int x, int y, Size size, bool useAlpha,
+                 const Colour* colourKey);
   // One line of text in `box`, from its left or centred, at its top or centred; `shift`
   // moves it right and down. The rendered text is kept in `cache` until it changes.
   void DrawText(PreparedText& cache, FontCache& fonts, const TFont& font, const std::string& text,

@@ -75,7 +75,8 @@ std::string FontFileFor(const std::string& family) {
 }
 
 FontCache::FontCache() {
-  if (TTF_Init() != 0) throw Exception(std::string("Cannot start the font engine: ") + TTF_GetError());
+  if (TTF_Init() != 0)
+    throw Exception(std::string("Cannot start the font engine: ") + TTF_GetError());
 }
 
 FontCache::~FontCache() {

@@ -24,7 +24,7 @@ class TForm : public TWindow {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool on);
-  void Show();   // visible and in front
+  void Show();  // visible and in front
   void Hide();
   // The close handler, then: the main form ends the program, any other form is hidden.
   void Close();
@@ -32,7 +32,7 @@ class TForm : public TWindow {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  int ClientWidth() const { return width_; }   // no border, no scroll bars
+  int ClientWidth() const { return width_; }  // no border, no scroll bars
   int ClientHeight() const { return height_; }
   void SetWidth(int w);
   void SetHeight(int h);

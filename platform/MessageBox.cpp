@@ -61,17 +61,23 @@ std::vector<std::string> Wrap(FontCache& fonts, const std::string& text, int wid
 
 Colour IconColour(BoxKind k) {
   switch (k) {
-    case BoxKind::Information: return 0x1E64C8;
-    case BoxKind::Warning: return 0xF0B400;
-    default: return 0xD03030;
+    case BoxKind::Information:
+      return 0x1E64C8;
+    case BoxKind::Warning:
+      return 0xF0B400;
+    default:
+      return 0xD03030;
   }
 }
 
 const char* IconGlyph(BoxKind k) {
   switch (k) {
-    case BoxKind::Information: return "i";
-    case BoxKind::Warning: return "!";
-    default: return "\xC3\x97";  // ×
+    case BoxKind::Information:
+      return "i";
+    case BoxKind::Warning:
+      return "!";
+    default:
+      return "\xC3\x97";  // ×
   }
 }
 

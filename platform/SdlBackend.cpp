@@ -117,13 +117,18 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
       InputEvent k{K::Key};
       switch (e.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: k.key = InputEvent::KeyName::Enter; return k;
-        case SDLK_ESCAPE: k.key = InputEvent::KeyName::Escape; return k;
+        case SDLK_KP_ENTER:
+          k.key = InputEvent::KeyName::Enter;
+          return k;
+        case SDLK_ESCAPE:
+          k.key = InputEvent::KeyName::Escape;
+          return k;
         case SDLK_F4:
           if (!(e.key.keysym.mod & KMOD_ALT)) return std::nullopt;
           k.key = InputEvent::KeyName::AltF4;
           return k;
-        default: return std::nullopt;
+        default:
+          return std::nullopt;
       }
     }
     default:

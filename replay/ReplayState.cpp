@@ -21,15 +21,15 @@ std::string GameStateLine() {
   using namespace unGame;
   std::ostringstream o;
   o << "levName=" << Quoted(levName) << " levFon=" << Quoted(levFon)
-    << " levFile=" << Quoted(levFile) << " fr1X=" << fr1X << " fr1Y=" << fr1Y
-    << " fr2X=" << fr2X << " fr2Y=" << fr2Y << " fr3X=" << fr3X << " fr3Y=" << fr3Y
-    << " frCount=" << frCount << " fr1Back=" << fr1Back << " fr2Back=" << fr2Back
-    << " fr3Back=" << fr3Back << " ballFlying=" << ballFlying << " score=" << score
-    << " levDone=" << levDone << " seconds=" << seconds;
+    << " levFile=" << Quoted(levFile) << " fr1X=" << fr1X << " fr1Y=" << fr1Y << " fr2X=" << fr2X
+    << " fr2Y=" << fr2Y << " fr3X=" << fr3X << " fr3Y=" << fr3Y << " frCount=" << frCount
+    << " fr1Back=" << fr1Back << " fr2Back=" << fr2Back << " fr3Back=" << fr3Back
+    << " ballFlying=" << ballFlying << " score=" << score << " levDone=" << levDone
+    << " seconds=" << seconds;
   if (!fmGame) return o.str();
   auto sprite = [&](const char* name, const platform::TImage& c) {
-    o << ' ' << name << '=' << c.Left() << ',' << c.Top() << ',' << c.Width() << ','
-      << c.Height() << ',' << (c.Visible() ? "visible" : "hidden");
+    o << ' ' << name << '=' << c.Left() << ',' << c.Top() << ',' << c.Width() << ',' << c.Height()
+      << ',' << (c.Visible() ? "visible" : "hidden");
   };
   sprite("ball", fmGame->ball);
   sprite("fr1", fmGame->fr1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,8 @@ struct LevelCase {
   std::string fault;  // the error box's text, or empty when the level loads
   Fields fields;
 };
+// Test lists name the case, not its bytes.
+[[maybe_unused]] void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kTitle = Cp1251("Двор");
 
