@@ -261,9 +261,8 @@ void TfmGame::levTimer() {
     try {
       LoadLevel(std::string(next));
     } catch (...) {
-      // One report of a level that cannot be loaded, and back to the menu.
-      levDone = false;
-      lev.SetEnabled(false);
+      // A level that cannot be loaded is reported once: closing the window returns to the
+      // menu and stops this rule, so it does not meet the same failure every tick.
       Close();
       throw;
     }
