@@ -459,9 +459,9 @@ TEST_F(PictureFileTest, FileErrors) {
        "Cannot open file \"" + (dir_ / "gone.jpg") + "\". No such file or directory"},
       {"img.d/.jpg", "Cannot open file \"" + Cwd() + "/img.d/.jpg\". No such file or directory"},
   };
-  for (const auto& [name, message] : cases) {
+  for (const auto& c : cases) {  // no structured binding: clang 14 cannot capture one
     Picture picture;
-    EXPECT_EQ(ErrorOf([&] { picture.LoadFromFile(name); }), message);
+    EXPECT_EQ(ErrorOf([&] { picture.LoadFromFile(c.first); }), c.second);
     EXPECT_TRUE(picture.Empty());
   }
 }
