@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -100,6 +101,44 @@ PictureKind KindOfExtension(std::string_view extension) {
 
 bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
 
+std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+// SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
+// header could ask for gigabytes; the claimed sides of the BMP info header at `at` are checked
+// first. An icon's header counts its mask too, so its height is halved. A header too short to
+// read passes: SDL refuses it itself.
+bool ClaimedSidesFit(const Bytes& bytes, std::size_t at, int heightParts) {
+  if (at > bytes.size() || bytes.size() - at < 12) return true;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  if (ReadLe(bytes, at, 4) == 12) {  // the old core header: 16-bit sides
+    width = ReadLe(bytes, at + 4, 2);
+    height = ReadLe(bytes, at + 6, 2);
+  } else {
+    width = static_cast<std::int32_t>(ReadLe(bytes, at + 4, 4));
+    height = static_cast<std::int32_t>(ReadLe(bytes, at + 8, 4));
+  }
+  const std::int64_t limit = Bitmap::kMaxSide;
+  return std::abs(width) <= limit && std::abs(height) <= limit * heightParts;
+}
+
+bool BitmapSidesFit(const Bytes& bytes) { return ClaimedSidesFit(bytes, 14, 1); }
+
+// Every image in the icon's directory, as SDL may pick any of them.
+bool IconSidesFit(const Bytes& bytes) {
+  if (bytes.size() < 6) return true;
+  const std::size_t count = ReadLe(bytes, 4, 2);
+  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+    if (!ClaimedSidesFit(bytes, ReadLe(bytes, 6 + 16 * i + 12, 4), 2)) return false;
+  }
+  return true;
+}
+
 // Decodes a bitmap or icon through SDL_image into 0xAARRGGBB; nullopt when it is not valid.
 std::optional<Bitmap> DecodeWithSdl(const Bytes& bytes, SDL_Surface* (*load)(SDL_RWops*)) {
   if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
@@ -158,14 +197,14 @@ Content Load(PictureKind kind, Bytes bytes) {
     case PictureKind::Jpeg:
       return LoadJpeg(std::move(bytes));
     case PictureKind::Bitmap: {
-      auto bitmap = DecodeWithSdl(bytes, IMG_LoadBMP_RW);
+      auto bitmap = BitmapSidesFit(bytes) ? DecodeWithSdl(bytes, IMG_LoadBMP_RW) : std::nullopt;
       if (!bitmap) throw Exception("Bitmap image is not valid");
       // Bitmaps are opaque; their transparent colour is the drawing code's business.
       for (std::uint32_t& pixel : bitmap->pixels) pixel |= 0xFF000000u;
       return Decoded(kind, std::move(*bitmap));
     }
     case PictureKind::Icon: {
-      auto bitmap = DecodeWithSdl(bytes, IMG_LoadICO_RW);
+      auto bitmap = IconSidesFit(bytes) ? DecodeWithSdl(bytes, IMG_LoadICO_RW) : std::nullopt;
       if (!bitmap) throw Exception("Icon image is not valid");
       return Decoded(kind, std::move(*bitmap));
     }

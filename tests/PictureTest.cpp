@@ -303,6 +303,58 @@ TEST(Picture, IconKeepsAlpha) {
   EXPECT_EQ(picture.Kind(), PictureKind::Icon);
 }
 
+// Headers that claim sides far beyond the pixels that follow: SDL would allocate the claimed
+// surface (terabytes for some) before finding the data short, so they are refused unread.
+// Under the sanitizer build an unchecked claim aborts the test.
+std::string WithClaimedSides(std::string bytes, std::size_t header, std::uint32_t width,
+                             std::uint32_t height) {
+  std::string sides;
+  Put32(sides, width);
+  Put32(sides, height);
+  return bytes.replace(header + 4, 8, sides);
+}
+
+std::string CoreHeaderBmp(unsigned width, unsigned height) {
+  std::string out = "BM";
+  Put32(out, 14 + 12 + 4);
+  Put32(out, 0);
+  Put32(out, 14 + 12);
+  Put32(out, 12);
+  Put16(out, width);
+  Put16(out, height);
+  Put16(out, 1);
+  Put16(out, 24);
+  return out + std::string(4, '\x7F');
+}
+
+TEST(Picture, RefusesHugeClaimedSidesBeforeDecoding) {
+  constexpr std::size_t kBmpHeader = 14;
+  constexpr std::size_t kIcoImage = 6 + 16;
+  const std::string bmp = MakeBmp(8, Layout::BottomUp);
+  const struct {
+    const char* name;
+    PictureKind kind;
+    std::string bytes;
+  } cases[] = {
+      {"both sides", PictureKind::Bitmap, WithClaimedSides(bmp, kBmpHeader, 0x3000000, 0x8000003)},
+      {"most negative height", PictureKind::Bitmap,
+       WithClaimedSides(bmp, kBmpHeader, kW, 0x80000000u)},
+      {"core header", PictureKind::Bitmap, CoreHeaderBmp(0xFFFF, 0xFFFF)},
+      {"icon", PictureKind::Icon, WithClaimedSides(MakeIco(), kIcoImage, 0x40000000, 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture picture;
+    EXPECT_EQ(
+        ErrorOf([&] {
+          picture.LoadFromMemory(c.kind, reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                 c.bytes.size());
+        }),
+        c.kind == PictureKind::Icon ? "Icon image is not valid" : "Bitmap image is not valid");
+    EXPECT_TRUE(picture.Empty());
+  }
+}
+
 // --- JPEG ------------------------------------------------------------------------------------
 
 struct JpegCase {
