@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the fuzzers' seed corpora: OUT/TextFileFuzz and OUT/PictureFuzz.
+
+Usage: make-corpus.py OUT. Seeds are the shipped level files and pictures plus a few tiny
+bitmaps, icons and JPEGs in the formats the decoders take, so the fuzzers start deep.
+A picture seed's first byte picks the kind: 0 JPEG, 1 bitmap, 2 icon.
+"""
+
+import pathlib
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+JPEG, BITMAP, ICON = 0, 1, 2
+
+
+def bmp_info(width, height, bpp, compression=0, image_size=0, colours=0):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bpp, compression, image_size,
+                       2835, 2835, colours, 0)
+
+
+def bmp_file(info, palette, pixels, extra=b""):
+    offset = 14 + len(info) + len(extra) + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    return header + info + extra + palette + pixels
+
+
+def rows(width, height, bpp, pixel):
+    """Bottom-up rows padded to 4 bytes; pixel(x, y) gives the row's bytes for one pixel."""
+    out = b""
+    for y in range(height):
+        row = b"".join(pixel(x, y) for x in range(width)) if bpp >= 8 else pixel(0, y)
+        out += row + b"\0" * (-len(row) % 4)
+    return out
+
+
+def bitmaps():
+    grey = b"".join(struct.pack("<4B", i * 60, i * 60, i * 60, 0) for i in range(4))
+    yield "bgr24.bmp", bmp_file(bmp_info(3, 2, 24), b"",
+                                rows(3, 2, 24, lambda x, y: bytes([x * 80, y * 120, 200])))
+    yield "top-down32.bmp", bmp_file(bmp_info(2, -2, 32), b"",
+                                     rows(2, 2, 32, lambda x, y: bytes([x, y, 9, 255])))
+    yield "pal8.bmp", bmp_file(bmp_info(3, 3, 8, colours=4), grey,
+                               rows(3, 3, 8, lambda x, y: bytes([(x + y) % 4])))
+    yield "pal4.bmp", bmp_file(bmp_info(4, 2, 4, colours=4), grey,
+                               rows(4, 2, 4, lambda x, y: bytes([0x01, 0x23])))
+    yield "mono.bmp", bmp_file(bmp_info(8, 2, 1, colours=2), grey[:8],
+                               rows(8, 2, 1, lambda x, y: bytes([0xA5])))
+    rle8 = bytes([3, 1, 0, 0, 2, 2, 1, 3, 0, 1])  # runs, line end, bitmap end
+    yield "rle8.bmp", bmp_file(bmp_info(3, 2, 8, 1, len(rle8), 4), grey, rle8)
+    rle4 = bytes([4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 1])  # a run, an absolute run
+    yield "rle4.bmp", bmp_file(bmp_info(4, 2, 4, 2, len(rle4), 4), grey, rle4)
+    masks = struct.pack("<3I", 0xF800, 0x07E0, 0x001F)
+    yield "rgb565.bmp", bmp_file(bmp_info(2, 2, 16, 3), b"",
+                                 rows(2, 2, 16, lambda x, y: struct.pack("<H", 0xF81F * x)), masks)
+
+
+def icon(width, height, bpp, palette, pixels):
+    mask = b"\0" * (((width + 31) // 32) * 4 * height)
+    image = bmp_info(width, height * 2, bpp, colours=len(palette) // 4) + palette + pixels + mask
+    entry = struct.pack("<BBBBHHII", width, height, len(palette) // 4, 0, 1, bpp, len(image),
+                        6 + 16)
+    return struct.pack("<HHH", 0, 1, 1) + entry + image
+
+
+def icons():
+    yield "argb.ico", icon(2, 2, 32, b"",
+                           rows(2, 2, 32, lambda x, y: bytes([x * 200, y * 200, 50, 128 + x])))
+    yield "pal8.ico", icon(2, 2, 8, struct.pack("<8B", 0, 0, 255, 0, 255, 0, 0, 0),
+                           rows(2, 2, 8, lambda x, y: bytes([x ^ y])))
+
+
+def jpegs():
+    """Small JPEGs of each colour layout, made with ImageMagick when it is there."""
+    if not shutil.which("convert"):
+        return
+    variants = {
+        "grey.jpg": ["-colorspace", "Gray"],
+        "progressive.jpg": ["-interlace", "Plane"],
+        "cmyk.jpg": ["-colorspace", "CMYK"],
+        "subsampled.jpg": ["-sampling-factor", "2x2"],
+    }
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, options in variants.items():
+            out = pathlib.Path(tmp) / name
+            command = ["convert", "-size", "9x7", "gradient:red-blue", *options,
+                       "-quality", "40", str(out)]
+            if subprocess.run(command, capture_output=True).returncode == 0 and out.exists():
+                yield name, out.read_bytes()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    out = pathlib.Path(sys.argv[1])
+    text = out / "TextFileFuzz"
+    pictures = out / "PictureFuzz"
+    text.mkdir(parents=True, exist_ok=True)
+    pictures.mkdir(parents=True, exist_ok=True)
+
+    for level in sorted((ROOT / "data").glob("*.lvl")):
+        shutil.copy(level, text / level.name)
+    (text / "hex-and-signs.lvl").write_bytes(b"Name\r\nimg/a.jpg\n$21C\n-0x10\n+7\nX7f\n0\n1\n2\x1a")
+
+    def put(kind, name, data):
+        (pictures / name).write_bytes(bytes([kind]) + data)
+
+    put(JPEG, "ball.jpg", (ROOT / "assets" / "ball.jpg").read_bytes())
+    put(BITMAP, "hooligan.bmp", (ROOT / "assets" / "hooligan.bmp").read_bytes())
+    for name, data in jpegs():
+        put(JPEG, name, data)
+    for name, data in bitmaps():
+        put(BITMAP, name, data)
+    for name, data in icons():
+        put(ICON, name, data)
+
+
+if __name__ == "__main__":
+    main()
