@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/AudioDevice.h"
 #include "platform/Exception.h"
+#include "platform/FilePtr.h"
 #include "platform/SdlPtr.h"
 
 namespace platform {
@@ -30,12 +31,10 @@ void TMediaPlayer::Open() {
   Close();
   if (!owner_.Application().Audio().Ready()) throw Exception("Unknown error code");
   // Open the file ourselves first, so a missing file is described by the system.
-  std::FILE* probe = std::fopen(FileName.c_str(), "rb");
-  if (!probe) {
+  if (!FilePtr(std::fopen(FileName.c_str(), "rb"))) {
     const int err = errno;
     throw Exception(err ? std::strerror(err) : "Unknown error code");
   }
-  std::fclose(probe);
   SDL_ClearError();
   ChunkPtr chunk(Mix_LoadWAV(FileName.c_str()));
   if (!chunk) {

@@ -1,6 +1,5 @@
 #include "platform/Picture.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 #include <sys/stat.h>
 
@@ -14,7 +13,9 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/FilePtr.h"
 #include "platform/JpegDecoder.h"
+#include "platform/SdlPtr.h"
 
 namespace platform {
 namespace {
@@ -32,17 +33,6 @@ struct Content {
 };
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RwDeleter {
-  void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 Exception UnknownExtension(std::string_view extension) {
   return Exception("Unknown picture file extension (." + std::string(extension) + ")");
@@ -62,7 +52,7 @@ Exception CannotOpen(const std::string& name, int error) {
 }
 
 Bytes ReadWholeFile(const std::string& name) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+  FilePtr file(std::fopen(name.c_str(), "rb"));
   if (!file) throw CannotOpen(name, errno);
   Bytes bytes;
   struct stat info {};
@@ -142,8 +132,7 @@ bool IconSidesFit(const Bytes& bytes) {
 // Decodes a bitmap or icon through SDL_image into 0xAARRGGBB; nullopt when it is not valid.
 std::optional<Bitmap> DecodeWithSdl(const Bytes& bytes, SDL_Surface* (*load)(SDL_RWops*)) {
   if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
-  const std::unique_ptr<SDL_RWops, RwDeleter> rw(
-      SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  const RwPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
   if (!rw) return std::nullopt;
   const SurfacePtr loaded(load(rw.get()));
   if (!loaded || !SideFits(loaded->w) || !SideFits(loaded->h)) return std::nullopt;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FilePtr.h"
+
 namespace platform {
 
 class TextFile {
@@ -38,10 +40,7 @@ class TextFile {
   int Peek();  // the next byte without taking it; -1 at the end (including 0x1A)
   int Get();   // the next byte, taken; -1 at the end
   int Fetch();
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
+  FilePtr file_;
   int lookahead_ = kNothing;
   bool eof_ = false;  // the file ended or 0x1A was met: nothing more is read
   static constexpr int kNothing = -2;
