@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/Picture.h"
-#include "platform/TextFile.h"
+#include "platform/draw/Picture.h"
+#include "platform/files/TextFile.h"
 #include "tests/JpegWriter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/ReplayBackend.h"
+#include "platform/loop/ReplayBackend.h"
 #include "program/Sharobros.h"
 
 namespace {

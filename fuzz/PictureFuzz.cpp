@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Bitmap.h"
+#include "platform/draw/Bitmap.h"
 #include "platform/Exception.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 namespace {
 

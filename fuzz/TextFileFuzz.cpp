@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/Exception.h"
-#include "platform/TextFile.h"
+#include "platform/files/TextFile.h"
 
 namespace {
 

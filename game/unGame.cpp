@@ -7,9 +7,9 @@
 
 #include "game/EmbeddedAssets.h"
 #include "menu/unMenu.h"
-#include "platform/Dialogs.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/Exception.h"
-#include "platform/TextFile.h"
+#include "platform/files/TextFile.h"
 
 namespace unGame {
 

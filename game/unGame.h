@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/MediaPlayer.h"
-#include "platform/Timer.h"
+#include "platform/loop/Application.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/sound/MediaPlayer.h"
+#include "platform/loop/Timer.h"
 
 namespace unGame {
 

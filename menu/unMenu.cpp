@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/unGame.h"
-#include "platform/Dialogs.h"
-#include "platform/TextFile.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/files/TextFile.h"
 
 namespace unMenu {
 

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/SpeedButton.h"
+#include "platform/loop/Application.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/SpeedButton.h"
 
 namespace unMenu {
 

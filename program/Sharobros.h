@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/Application.h"
-#include "platform/Backend.h"
+#include "platform/loop/Application.h"
+#include "platform/loop/Backend.h"
 
 // `prepare` runs once the application exists, before any window (the replay harness
 // registers its state line there).

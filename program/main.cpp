@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/SdlBackend.h"
+#include "platform/loop/SdlBackend.h"
 #include "program/Sharobros.h"
 
 int main() {

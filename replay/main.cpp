@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/ReplayBackend.h"
+#include "platform/loop/ReplayBackend.h"
 #include "program/Sharobros.h"
 #include "replay/ReplayState.h"
 

@@ -11,7 +11,7 @@
 #include "JpegWriter.h"
 #include "TestSupport.h"
 #include "platform/Exception.h"
-#include "platform/Picture.h"
+#include "platform/draw/Picture.h"
 
 namespace {
 

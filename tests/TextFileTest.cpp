@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/Cp1251.h"
+#include "platform/files/Cp1251.h"
 #include "platform/Exception.h"
-#include "platform/TextFile.h"
+#include "platform/files/TextFile.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Form.h"
+#include "platform/loop/Application.h"
+#include "platform/forms/Form.h"
 #include "platform/Geometry.h"
-#include "platform/ReplayBackend.h"
-#include "platform/Timer.h"
+#include "platform/loop/ReplayBackend.h"
+#include "platform/loop/Timer.h"
 
 namespace toolkit_test {
 

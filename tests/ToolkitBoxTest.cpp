@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Toolkit.h"
-#include "platform/Dialogs.h"
-#include "platform/SpeedButton.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/SpeedButton.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Toolkit.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/SpeedButton.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/SpeedButton.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "TestSupport.h"
 #include "Toolkit.h"
-#include "platform/Dialogs.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/SpeedButton.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/SpeedButton.h"
 
 namespace {
 

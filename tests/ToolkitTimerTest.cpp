@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Toolkit.h"
-#include "platform/Dialogs.h"
+#include "platform/forms/Dialogs.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Toolkit.h"
-#include "platform/Dialogs.h"
-#include "platform/Image.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Image.h"
 
 namespace {
 

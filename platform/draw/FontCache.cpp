@@ -1,0 +1,104 @@
+#include "platform/draw/FontCache.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/Exception.h"
+
+namespace platform {
+namespace {
+
+// Families the forms ask for that Debian does not ship, and what stands in for them.
+const std::map<std::string, std::vector<std::string>> kFallbacks = {
+    {"MS Sans Serif", {"DejaVu Sans"}},
+    {"Comic Sans MS", {"Comfortaa", "DejaVu Sans"}},
+};
+constexpr FcChar32 kCyrillicProbe[] = {0x0416, 0x0444, 0x0451};  // Ж ф ё
+
+struct FcPatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FcCharSetDeleter {
+  void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+
+// The matched file when fontconfig's best match for `family` is that very family (or
+// `anyFamily`) and covers Cyrillic; "" otherwise.
+std::string Match(const std::string& family, bool anyFamily) {
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  std::unique_ptr<FcCharSet, FcCharSetDeleter> wanted(FcCharSetCreate());
+  for (FcChar32 c : kCyrillicProbe) FcCharSetAddChar(wanted.get(), c);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match) return {};
+  FcChar8* file = nullptr;
+  FcChar8* matchedFamily = nullptr;
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch ||
+      FcPatternGetString(match.get(), FC_FAMILY, 0, &matchedFamily) != FcResultMatch ||
+      FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch) {
+    return {};
+  }
+  for (FcChar32 c : kCyrillicProbe) {
+    if (!FcCharSetHasChar(charset, c)) return {};
+  }
+  if (!anyFamily &&
+      FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) != 0) {
+    return {};
+  }
+  return reinterpret_cast<const char*>(file);
+}
+
+}  // namespace
+
+std::string FontFileFor(const std::string& family) {
+  std::vector<std::string> candidates{family};
+  if (auto it = kFallbacks.find(family); it != kFallbacks.end()) {
+    candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+  }
+  for (const auto& candidate : candidates) {
+    if (std::string file = Match(candidate, false); !file.empty()) return file;
+  }
+  if (std::string file = Match(family, true); !file.empty()) return file;
+  throw Exception("No installed font covers Cyrillic for \"" + family + "\"");
+}
+
+FontCache::FontCache() {
+  if (TTF_Init() != 0)
+    throw Exception(std::string("Cannot start the font engine: ") + TTF_GetError());
+}
+
+FontCache::~FontCache() {
+  open_.clear();
+  TTF_Quit();
+}
+
+TTF_Font* FontCache::Open(const TFont& font) {
+  const int pixels = font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11);
+  auto key = std::make_pair(font.Name, pixels);
+  if (auto it = open_.find(key); it != open_.end()) return it->second.get();
+  FontPtr opened(TTF_OpenFont(FontFileFor(font.Name).c_str(), pixels));
+  if (!opened) throw Exception(std::string("Cannot open font: ") + TTF_GetError());
+  return open_.emplace(key, std::move(opened)).first->second.get();
+}
+
+Size FontCache::Measure(const TFont& font, const std::string& utf8) {
+  TTF_Font* f = Open(font);
+  int w = 0;
+  int h = TTF_FontHeight(f);
+  if (!utf8.empty()) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  return {w, h};
+}
+
+}  // namespace platform

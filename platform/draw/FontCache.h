@@ -1,0 +1,33 @@
+#pragma once
+// The installed faces that stand in for the families the forms name. Internal.
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/draw/Font.h"
+#include "platform/SdlPtr.h"
+
+namespace platform {
+
+// Each face covers Cyrillic, opened once per size and kept while the application runs.
+class FontCache {
+ public:
+  FontCache();
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  TTF_Font* Open(const TFont& font);
+  // Width and height `utf8` takes (0 x line height for an empty text).
+  Size Measure(const TFont& font, const std::string& utf8);
+
+ private:
+  std::map<std::pair<std::string, int>, FontPtr> open_;
+};
+
+// The file fontconfig chooses for `family`: the family itself or one of its stand-ins,
+// whichever is installed first and covers Cyrillic.
+std::string FontFileFor(const std::string& family);
+
+}  // namespace platform

@@ -1,0 +1,265 @@
+#include "platform/draw/Picture.h"
+
+#include <SDL_image.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/files/FilePtr.h"
+#include "platform/draw/JpegDecoder.h"
+#include "platform/SdlPtr.h"
+
+namespace platform {
+namespace {
+
+// What a load produces; Picture::Data wraps it so the loaders need no access to Picture.
+struct Content {
+  enum class State { Decoded, Pending, Failed };
+
+  PictureKind kind = PictureKind::None;
+  int width = 0;
+  int height = 0;
+  State state = State::Decoded;
+  std::vector<std::uint8_t> encoded;  // a JPEG's bytes until it is decoded
+  Bitmap bitmap;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+Exception UnknownExtension(std::string_view extension) {
+  return Exception("Unknown picture file extension (." + std::string(extension) + ")");
+}
+
+Exception JpegError(int code) { return Exception("JPEG error #" + std::to_string(code)); }
+
+std::string FullPath(const std::string& name) {
+  if (name.starts_with('/')) return name;
+  std::error_code error;
+  const auto cwd = std::filesystem::current_path(error);
+  return error ? name : cwd.string() + "/" + name;
+}
+
+Exception CannotOpen(const std::string& name, int error) {
+  return Exception("Cannot open file \"" + FullPath(name) + "\". " + std::strerror(error));
+}
+
+Bytes ReadWholeFile(const std::string& name) {
+  FilePtr file(std::fopen(name.c_str(), "rb"));
+  if (!file) throw CannotOpen(name, errno);
+  Bytes bytes;
+  struct stat info {};
+  if (::fstat(::fileno(file.get()), &info) == 0 && info.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t used = bytes.size();
+    bytes.resize(used + kChunk);
+    const std::size_t got = std::fread(bytes.data() + used, 1, kChunk, file.get());
+    bytes.resize(used + got);
+    if (got < kChunk) break;
+  }
+  if (std::ferror(file.get())) throw CannotOpen(name, errno);
+  return bytes;
+}
+
+bool EqualsAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+PictureKind KindOfExtension(std::string_view extension) {
+  const auto is = [&](std::string_view known) { return EqualsAscii(extension, known); };
+  if (is("jpg") || is("jpeg")) return PictureKind::Jpeg;
+  if (is("bmp")) return PictureKind::Bitmap;
+  if (is("ico")) return PictureKind::Icon;
+  if (is("emf") || is("wmf")) return PictureKind::Metafile;
+  return PictureKind::None;
+}
+
+bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
+
+std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+// SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
+// header could ask for gigabytes; the claimed sides of the BMP info header at `at` are checked
+// first. An icon's header counts its mask too, so its height is halved. A header too short to
+// read passes: SDL refuses it itself.
+bool ClaimedSidesFit(const Bytes& bytes, std::size_t at, int heightParts) {
+  if (at > bytes.size() || bytes.size() - at < 12) return true;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  if (ReadLe(bytes, at, 4) == 12) {  // the old core header: 16-bit sides
+    width = ReadLe(bytes, at + 4, 2);
+    height = ReadLe(bytes, at + 6, 2);
+  } else {
+    width = static_cast<std::int32_t>(ReadLe(bytes, at + 4, 4));
+    height = static_cast<std::int32_t>(ReadLe(bytes, at + 8, 4));
+  }
+  const std::int64_t limit = Bitmap::kMaxSide;
+  return std::abs(width) <= limit && std::abs(height) <= limit * heightParts;
+}
+
+bool BitmapSidesFit(const Bytes& bytes) { return ClaimedSidesFit(bytes, 14, 1); }
+
+// Every image in the icon's directory, as SDL may pick any of them.
+bool IconSidesFit(const Bytes& bytes) {
+  if (bytes.size() < 6) return true;
+  const std::size_t count = ReadLe(bytes, 4, 2);
+  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+    if (!ClaimedSidesFit(bytes, ReadLe(bytes, 6 + 16 * i + 12, 4), 2)) return false;
+  }
+  return true;
+}
+
+// Decodes a bitmap or icon through SDL_image into 0xAARRGGBB; nullopt when it is not valid.
+std::optional<Bitmap> DecodeWithSdl(const Bytes& bytes, SDL_Surface* (*load)(SDL_RWops*)) {
+  if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
+  const RwPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  if (!rw) return std::nullopt;
+  const SurfacePtr loaded(load(rw.get()));
+  if (!loaded || !SideFits(loaded->w) || !SideFits(loaded->h)) return std::nullopt;
+  const SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb || argb->w != loaded->w || argb->h != loaded->h) return std::nullopt;
+
+  Bitmap bitmap;
+  bitmap.width = argb->w;
+  bitmap.height = argb->h;
+  const auto width = static_cast<std::size_t>(argb->w);
+  bitmap.pixels.resize(width * static_cast<std::size_t>(argb->h));
+  if (SDL_LockSurface(argb.get()) != 0) return std::nullopt;
+  const auto* source = static_cast<const std::uint8_t*>(argb->pixels);
+  for (int y = 0; y < argb->h; ++y) {
+    std::memcpy(bitmap.pixels.data() + static_cast<std::size_t>(y) * width,
+                source + static_cast<std::ptrdiff_t>(y) * argb->pitch, width * 4);
+  }
+  SDL_UnlockSurface(argb.get());
+  return bitmap;
+}
+
+Content Decoded(PictureKind kind, Bitmap bitmap) {
+  Content content;
+  content.kind = kind;
+  content.width = bitmap.width;
+  content.height = bitmap.height;
+  content.bitmap = std::move(bitmap);
+  return content;
+}
+
+// A JPEG is only checked here; its pixels wait for the first draw.
+Content LoadJpeg(Bytes bytes) {
+  Content content;
+  content.kind = PictureKind::Jpeg;
+  content.state = Content::State::Pending;
+  // An empty file loads; drawing it is what fails.
+  if (!bytes.empty()) {
+    jpeg::Header header;
+    if (const int error = jpeg::ReadHeader(bytes.data(), bytes.size(), header)) {
+      throw JpegError(error);
+    }
+    content.width = header.width;
+    content.height = header.height;
+  }
+  content.encoded = std::move(bytes);
+  return content;
+}
+
+Content Load(PictureKind kind, Bytes bytes) {
+  switch (kind) {
+    case PictureKind::Jpeg:
+      return LoadJpeg(std::move(bytes));
+    case PictureKind::Bitmap: {
+      auto bitmap = BitmapSidesFit(bytes) ? DecodeWithSdl(bytes, IMG_LoadBMP_RW) : std::nullopt;
+      if (!bitmap) throw Exception("Bitmap image is not valid");
+      // Bitmaps are opaque; their transparent colour is the drawing code's business.
+      for (std::uint32_t& pixel : bitmap->pixels) pixel |= 0xFF000000u;
+      return Decoded(kind, std::move(*bitmap));
+    }
+    case PictureKind::Icon: {
+      auto bitmap = IconSidesFit(bytes) ? DecodeWithSdl(bytes, IMG_LoadICO_RW) : std::nullopt;
+      if (!bitmap) throw Exception("Icon image is not valid");
+      return Decoded(kind, std::move(*bitmap));
+    }
+    case PictureKind::Metafile:
+      throw Exception("Metafile pictures cannot be drawn yet");
+    case PictureKind::None:
+      break;
+  }
+  throw UnknownExtension("");
+}
+
+}  // namespace
+
+struct Picture::Data : Content {
+  explicit Data(Content content) : Content(std::move(content)) {}
+};
+
+std::string PictureExtension(std::string_view fileName) {
+  const auto dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  const std::string_view extension = fileName.substr(dot + 1);
+  if (extension.find_first_of("\\:") != std::string_view::npos) return "";
+  return std::string(extension);
+}
+
+Picture::Picture() = default;
+Picture::~Picture() = default;
+Picture::Picture(const Picture&) = default;
+Picture& Picture::operator=(const Picture&) = default;
+Picture::Picture(Picture&&) noexcept = default;
+Picture& Picture::operator=(Picture&&) noexcept = default;
+
+void Picture::LoadFromFile(const std::string& fileName) {
+  const std::string extension = PictureExtension(fileName);
+  const PictureKind kind = KindOfExtension(extension);
+  if (kind == PictureKind::None) throw UnknownExtension(extension);
+  data_ = std::make_shared<Data>(Load(kind, ReadWholeFile(fileName)));
+}
+
+void Picture::LoadFromMemory(PictureKind kind, const std::uint8_t* data, std::size_t size) {
+  data_ = std::make_shared<Data>(Load(kind, size == 0 ? Bytes() : Bytes(data, data + size)));
+}
+
+void Picture::Clear() { data_.reset(); }
+
+bool Picture::Empty() const { return !data_; }
+PictureKind Picture::Kind() const { return data_ ? data_->kind : PictureKind::None; }
+int Picture::Width() const { return data_ ? data_->width : 0; }
+int Picture::Height() const { return data_ ? data_->height : 0; }
+
+const Bitmap* Picture::Pixels() {
+  if (!data_) return nullptr;
+  Data& data = *data_;
+  if (data.state == Data::State::Failed) return nullptr;
+  if (data.state == Data::State::Pending) {
+    Bitmap bitmap;
+    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), bitmap);
+    data.encoded = Bytes();
+    if (error) {
+      data.state = Data::State::Failed;
+      throw JpegError(error);
+    }
+    data.bitmap = std::move(bitmap);
+    data.state = Data::State::Decoded;
+  }
+  return &data.bitmap;
+}
+
+}  // namespace platform

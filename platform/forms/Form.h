@@ -1,0 +1,71 @@
+#pragma once
+// A borderless, maximized top-level window holding components.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/Window.h"
+
+namespace platform {
+
+class TForm : public TWindow {
+ public:
+  // `visibleWhenCreated`: shown (and so activated) right after OnCreate has run.
+  TForm(TApplication& app, std::string name, bool visibleWhenCreated);
+  ~TForm() override;
+
+  std::string Caption;
+  Colour Color = colours::kBtnFace;
+  std::function<void()> OnCreate;
+  std::function<void()> OnActivate;
+  std::function<void()> OnClose;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool on);
+  void Show();  // visible and in front
+  void Hide();
+  // The close handler, then: the main form ends the program, any other form is hidden.
+  void Close();
+  void BringToFront();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int ClientWidth() const { return width_; }  // no border, no scroll bars
+  int ClientHeight() const { return height_; }
+  void SetWidth(int w);
+  void SetHeight(int h);
+  // Maximized: follows the screen's size.
+  void ScreenResized(int width, int height);
+
+  Rect ScreenRect() const override { return {0, 0, width_, height_}; }
+  void Paint(Canvas& canvas, FontCache& fonts) override;
+  void MouseMove(Point p) override;
+  void MouseLeave() override;
+  void MouseDown(Point p, int clicks) override;
+  void MouseUp(Point p) override;
+  void KeyAltF4() override;
+
+  // Used by TApplication and the components.
+  bool VisibleWhenCreated() const { return visibleWhenCreated_; }
+  void AddControl(TControl& c) { controls_.push_back(&c); }
+  void RemoveControl(TControl& c);
+  void ControlChanged(TControl& c);
+  void Invalidate();
+
+ private:
+  TControl* ControlAt(Point p) const;
+  void Resized();
+
+  bool visibleWhenCreated_;
+  bool visible_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TControl*> controls_;  // creation order = stacking order
+  TControl* hover_ = nullptr;
+  TControl* pressed_ = nullptr;
+  bool pressedIsDouble_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+// The application object: the forms, the stacking order and focus, the timers, and the one
+// event loop (nested for every modal box). It reads time and input only from its Backend.
+//
+//   Run / HandleMessage / ProcessMessages   - the loop
+//   CreateForm / MainForm                   - forms; the first created is the main one
+//   ShowBox / HandleException / Invoke      - modal boxes and the error box
+//   ChangeDisplaySettings / ScreenWidth     - the logical screen
+//   window bookkeeping (z-order, activation, enabling) used by forms and boxes
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/loop/Backend.h"
+#include "platform/forms/Form.h"
+#include "platform/loop/Timer.h"
+
+namespace platform {
+
+class AudioDevice;
+class Canvas;
+class FontCache;
+
+enum class BoxKind { Information, Warning, Error, Plain, Fault };
+
+class TApplication : public BackendClient {
+ public:
+  explicit TApplication(Backend& backend);
+  ~TApplication() override;
+
+  void Initialize() {}
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+
+  template <class T>
+  void CreateForm(T*& reference) {
+    auto form = std::make_unique<T>(*this);
+    reference = form.get();
+    forms_.push_back(std::move(form));
+    FormCreated(*reference);
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  void Run();
+  // Handles every message that is already waiting, without blocking.
+  void ProcessMessages();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+  // Shows a modal box and runs a nested loop until it is dismissed. Timers, painting and
+  // other boxes go on meanwhile.
+  void ShowBox(BoxKind kind, const std::string& caption, const std::string& text);
+  // The error box for an exception that escaped a handler.
+  void HandleException(const std::exception& e);
+  // Runs a handler; an exception it lets escape is shown in the error box.
+  template <class F>
+  void Invoke(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+
+  int ScreenWidth() const { return screen_.width; }
+  int ScreenHeight() const { return screen_.height; }
+  // Shows the logical screen at `width` x `height` from now on; the real video mode is
+  // never touched. Returns false (and changes nothing) for a zero size.
+  bool ChangeDisplaySettings(std::uint16_t width, std::uint16_t height);
+  // The mouse cursor in screen coordinates, when it can be read.
+  std::optional<Point> CursorPos() { return backend_.CursorPos(); }
+
+  std::uint64_t Now() { return backend_.Now(); }
+  TimerQueue& Timers() { return timers_; }
+  FontCache& Fonts() { return *fonts_; }
+  AudioDevice& Audio();
+  void Trace(std::string_view line) { backend_.Trace(line); }
+  void Invalidate() { dirty_ = true; }
+  // The `state` line of the replay harness; registered by whoever knows the program.
+  void SetStateReporter(std::function<std::string()> reporter) {
+    stateReporter_ = std::move(reporter);
+  }
+
+  // Window bookkeeping, for TForm and the boxes.
+  void WindowShown(TWindow& w);
+  void WindowHidden(TWindow& w);
+  void BringToFront(TWindow& w);
+  void FormDestroyed(TForm& f);
+
+  // BackendClient
+  const Canvas& RenderFrame() override;
+  std::string StateLine() override { return stateReporter_ ? stateReporter_() : std::string(); }
+
+ private:
+  void FormCreated(TForm& form);
+  void HandleMessage();
+  bool HandleWaitingMessage();
+  void Dispatch(const InputEvent& e);
+  void Paint();
+  TWindow* TopEnabledWindow() const;
+  TWindow* WindowAt(Point p) const;
+  void UpdateActive();
+  // Takes a window out of the stacking order without moving the focus.
+  void RemoveWindow(TWindow& w);
+
+  Backend& backend_;
+  std::string title_;
+  Size screen_;
+  std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<AudioDevice> audio_;
+  TimerQueue timers_;
+  std::unique_ptr<Canvas> canvas_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  std::vector<TWindow*> zorder_;  // visible windows, bottom to top
+  TForm* activeForm_ = nullptr;   // the form that last had the focus
+  TWindow* mouseWindow_ = nullptr;
+  TWindow* captureWindow_ = nullptr;
+  std::vector<std::string> paintErrors_;
+  std::function<std::string()> stateReporter_;
+  bool terminated_ = false;
+  bool dirty_ = true;
+};
+
+}  // namespace platform

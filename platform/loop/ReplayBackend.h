@@ -1,0 +1,64 @@
+#pragma once
+// The headless backend of the replay harness: a virtual clock starting at 0, input from a
+// script, and a trace of what happened on the output, each line stamped with the virtual
+// time. Script commands (one a line, "#" starts a comment):
+//   wait MS          let MS milliseconds of virtual time pass, stopping at every due timer
+//   move X Y         the mouse, in logical screen coordinates
+//   click X Y        move, press and release the left button
+//   dblclick X Y     move, then a click and the second press and release of a double-click
+//   key NAME         Enter, Escape or Alt+F4
+//   shot FILE.png    the logical screen as a PNG
+//   state            one line with the program's state
+//   cursor-lost      the cursor position cannot be read until the next move
+// Commands are applied whenever the program waits for input, at any depth of nested loops.
+
+#include <deque>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/loop/Backend.h"
+
+namespace platform {
+
+class ReplayBackend : public Backend {
+ public:
+  // Thrown (not an std::exception, so no handler catches it) when the script runs out.
+  struct ScriptEnded {};
+  // Thrown for a line the harness does not understand.
+  struct ScriptError {
+    std::string message;
+  };
+
+  ReplayBackend(std::istream& script, std::ostream& trace, Size desktop);
+  ~ReplayBackend() override;
+
+  void Attach(BackendClient& client) override { client_ = &client; }
+  std::uint64_t Now() override { return clock_; }
+  std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) override;
+  void Present(const Canvas&) override {}
+  std::optional<Point> CursorPos() override { return cursor_; }
+  Size DesktopSize() override { return desktop_; }
+  void SetLogicalSize(Size) override {}
+  void SetTitle(const std::string&) override {}
+  void Trace(std::string_view line) override;
+  // Writes the closing "end" line; nothing is traced after it.
+  void End();
+
+ private:
+  void ReadCommand();
+
+  std::istream& script_;
+  std::ostream& out_;
+  Size desktop_;
+  BackendClient* client_ = nullptr;
+  std::uint64_t clock_ = 0;
+  std::optional<std::uint64_t> waitUntil_;
+  std::deque<InputEvent> pending_;
+  std::optional<Point> cursor_ = Point{0, 0};
+  int lineNo_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace platform
