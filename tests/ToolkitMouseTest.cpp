@@ -80,25 +80,22 @@ TEST(ToolkitMouse, ClickGoesToTheTopmostVisibleControlUnderThePoint) {
 }
 
 TEST(ToolkitMouse, ClickFiresOnReleaseOverTheControlItWasPressedOn) {
-  Toolkit tk("");
-  auto& form = tk.Create<MouseForm>();
-  form.MouseDown({50, 50}, 1);
-  EXPECT_EQ(tk.Events("mouse"), Lines{});  // nothing on the press
-  form.MouseUp({60, 70});
-  EXPECT_EQ(tk.Events("mouse"), Lines{"mouse picture click"});
-  form.MouseDown({50, 50}, 1);
-  form.MouseUp({700, 150});  // released over another control
-  form.MouseDown({700, 150}, 1);
-  form.MouseUp({700, 599});  // released outside any control
+  Toolkit tk(
+      "press 50 50\nstate\nrelease 60 70\n"
+      "press 50 50\nrelease 700 150\n"      // released over another control
+      "press 700 150\nrelease 700 599\n");  // released outside any control
+  tk.Create<MouseForm>();
+  tk.Run();
+  // The one click, on the release over the control it was pressed on.
+  EXPECT_EQ(tk.Events("state").size(), 1u);
   EXPECT_EQ(tk.Events("mouse"), Lines{"mouse picture click"});
 }
 
 TEST(ToolkitMouse, ControlHiddenBetweenPressAndReleaseGetsNoClick) {
-  Toolkit tk("");
+  Toolkit tk("press 700 150\nwait 20\nrelease 700 150\n");
   auto& form = tk.Create<MouseForm>();
-  form.MouseDown({700, 150}, 1);
-  form.single.Hide();
-  form.MouseUp({700, 150});
+  toolkit_test::Steps steps(form, {[&] { form.single.Hide(); }});
+  tk.Run();
   EXPECT_EQ(tk.Events("mouse"), Lines{});
 }
 

@@ -1,4 +1,4 @@
-// What the toolkit draws: a form with a picture, a Cyrillic label, a hovered flat button,
+// What the toolkit draws: a form with a picture, a Cyrillic label, a flat button,
 // and an information box over it, saved with the replay `shot` command.
 // SHAROBROS_TOOLKIT_SHOT=docs/toolkit.png keeps the picture (the one in the docs).
 
@@ -71,17 +71,12 @@ TEST(ToolkitShot, InformationBoxCentredOverAFormWithItsIcon) {
   Toolkit tk("wait 30\nshot " + path + "\nkey Enter\n");
   auto& form = tk.Create<ShowcaseForm>();
   Steps steps(form, {[&] {
-                       platform::MessageDlg(tk.app,
-                                            "Привет! Это окно сообщения. Длинный текст "
-                                            "переносится по словам, чтобы окно не было шире "
-                                            "половины экрана.",
-                                            platform::mtInformation, {platform::mbOK}, 0);
-                     },
-                     // The box ends hover effects behind it; set the button's by hand so
-                     // the one picture shows both.
-                     [&] {
-                       form.MouseMove({400, 150});
-                     }});
+                platform::MessageDlg(tk.app,
+                                     "Привет! Это окно сообщения. Длинный текст "
+                                     "переносится по словам, чтобы окно не было шире "
+                                     "половины экрана.",
+                                     platform::mtInformation, {platform::mbOK}, 0);
+              }});
   tk.Run();
   ASSERT_EQ(tk.Events("box-closed").size(), 1u);
 

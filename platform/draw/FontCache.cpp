@@ -85,10 +85,13 @@ FontCache::~FontCache() {
 }
 
 TTF_Font* FontCache::Open(const TFont& font) {
-  const int pixels = font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11);
-  auto key = std::make_pair(font.Name, pixels);
+  return Open(font.Name, font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
+}
+
+TTF_Font* FontCache::Open(const std::string& family, int pixels) {
+  auto key = std::make_pair(family, pixels);
   if (auto it = open_.find(key); it != open_.end()) return it->second.get();
-  FontPtr opened(TTF_OpenFont(FontFileFor(font.Name).c_str(), pixels));
+  FontPtr opened(TTF_OpenFont(FontFileFor(family).c_str(), pixels));
   if (!opened) throw Exception(std::string("Cannot open font: ") + TTF_GetError());
   return open_.emplace(key, std::move(opened)).first->second.get();
 }

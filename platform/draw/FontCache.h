@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/draw/Font.h"
 #include "platform/SdlPtr.h"
+#include "platform/draw/Font.h"
 
 namespace platform {
 
@@ -19,6 +19,8 @@ class FontCache {
   FontCache& operator=(const FontCache&) = delete;
 
   TTF_Font* Open(const TFont& font);
+  // The face for `family` at `pixels` em height.
+  TTF_Font* Open(const std::string& family, int pixels);
   // Width and height `utf8` takes (0 x line height for an empty text).
   Size Measure(const TFont& font, const std::string& utf8);
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/Exception.h"
-#include "platform/files/FilePtr.h"
-#include "platform/draw/JpegDecoder.h"
 #include "platform/SdlPtr.h"
+#include "platform/draw/JpegDecoder.h"
+#include "platform/files/FilePtr.h"
 
 namespace platform {
 namespace {
@@ -244,7 +244,7 @@ PictureKind Picture::Kind() const { return data_ ? data_->kind : PictureKind::No
 int Picture::Width() const { return data_ ? data_->width : 0; }
 int Picture::Height() const { return data_ ? data_->height : 0; }
 
-const Bitmap* Picture::Pixels() {
+const Bitmap* Picture::Pixels(Size) {
   if (!data_) return nullptr;
   Data& data = *data_;
   if (data.state == Data::State::Failed) return nullptr;

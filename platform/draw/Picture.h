@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Geometry.h"
 #include "platform/draw/Bitmap.h"
 
 namespace platform {
@@ -38,7 +39,7 @@ class Picture {
   int Height() const;
   // The pixels to draw. A JPEG is decoded on the first call and kept; if that fails it throws
   // "JPEG error #%d" once and from then on returns nullptr. nullptr for an empty picture.
-  const Bitmap* Pixels();
+  const Bitmap* Pixels(Size drawnAt = {});
 
  private:
   struct Data;

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "platform/draw/Font.h"
+#include "platform/draw/Painter.h"
+#include "platform/draw/Pixman.h"
 #include "platform/draw/Prepared.h"
-#include "platform/SdlPtr.h"
 
 namespace platform {
 
@@ -13,17 +14,21 @@ struct Bitmap;
 
 struct PreparedImage::State {
   const Bitmap* source = nullptr;
-  Size size{};
+  Size size{};  // device pixels
+  Sampling sampling = Sampling::Smooth;
   bool useAlpha = false;
   bool keyed = false;
   Colour key = 0;
-  SurfacePtr surface;
+  bool opaque = true;
+  PixmanImage image;
 };
 
 struct PreparedText::State {
   std::string text;
   TFont font;
-  SurfacePtr surface;
+  int pixels = 0;  // the size it was rendered at
+  PixmanImage image;
+  Size size{};
 };
 
 }  // namespace platform

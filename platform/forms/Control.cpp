@@ -1,21 +1,26 @@
 #include "platform/forms/Control.h"
 
-#include "platform/forms/Form.h"
+#include "platform/forms/Window.h"
 
 namespace platform {
 
-TControl::TControl(TForm& owner, std::string name) : owner_(owner), name_(std::move(name)) {
+TControl::TControl(TWindow& owner, std::string name) : owner_(owner), name_(std::move(name)) {
   owner_.AddControl(*this);
 }
 
-TControl::~TControl() { owner_.RemoveControl(*this); }
+TControl::~TControl() {
+  if (visible_) Invalidate();
+  owner_.RemoveControl(*this);
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  Rect r{left, top, width, height};
+  const Rect r{left, top, width, height};
   if (r.left == bounds_.left && r.top == bounds_.top && r.width == bounds_.width &&
       r.height == bounds_.height) {
     return;
   }
+  // Where it was and where it is now.
+  if (visible_) Invalidate();
   bounds_ = r;
   if (visible_) Invalidate();
 }
@@ -23,14 +28,18 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
+  Invalidate();
   owner_.ControlChanged(*this);
 }
 
 void TControl::SetAlignClient(bool on) {
   alignClient_ = on;
-  if (on) SetBounds(0, 0, owner_.ClientWidth(), owner_.ClientHeight());
+  if (on) {
+    const Rect r = owner_.ScreenRect();
+    SetBounds(0, 0, r.width, r.height);
+  }
 }
 
-void TControl::Invalidate() { owner_.Invalidate(); }
+void TControl::Invalidate() { owner_.Invalidate(bounds_); }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
-// A visual component of a form: a rectangle in the form's client area, drawn in the order
-// the components were created, receiving the mouse when it is the topmost visible one
-// under the cursor.
+// A visual component of a window: a rectangle, drawn in the order the components were
+// created, receiving the mouse when it is the topmost visible one under the cursor.
 
 #include <functional>
 #include <string>
@@ -10,19 +9,18 @@
 
 namespace platform {
 
-class TForm;
-class Canvas;
-class FontCache;
+class Painter;
+class TWindow;
 
 class TControl {
  public:
-  TControl(TForm& owner, std::string name);
+  TControl(TWindow& owner, std::string name);
   virtual ~TControl();
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
   const std::string& Name() const { return name_; }
-  TForm& Owner() const { return owner_; }
+  TWindow& Owner() const { return owner_; }
 
   int Left() const { return bounds_.left; }
   int Top() const { return bounds_.top; }
@@ -47,18 +45,19 @@ class TControl {
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
 
-  // Called by the form.
-  virtual void Paint(Canvas& canvas, FontCache& fonts) = 0;
+  // Called by the window and the pointer.
+  virtual void Paint(Painter& painter) = 0;
   virtual void MouseEnter() {}
   virtual void MouseLeave() {}
   virtual void MouseDown() {}
   virtual void MouseUp() {}
 
  protected:
+  // The component's whole rectangle must be drawn again.
   void Invalidate();
 
  private:
-  TForm& owner_;
+  TWindow& owner_;
   std::string name_;
   Rect bounds_{};
   bool visible_ = true;

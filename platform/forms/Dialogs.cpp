@@ -6,22 +6,11 @@ namespace platform {
 
 int MessageDlg(TApplication& app, const std::string& msg, TMsgDlgType type,
                std::initializer_list<TMsgDlgBtn>, int) {
-  switch (type) {
-    case mtInformation:
-      app.ShowBox(BoxKind::Information, "Information", msg);
-      break;
-    case mtWarning:
-      app.ShowBox(BoxKind::Warning, "Warning", msg);
-      break;
-    case mtError:
-      app.ShowBox(BoxKind::Error, "Error", msg);
-      break;
-  }
+  static constexpr BoxKind kKinds[] = {BoxKind::Warning, BoxKind::Error, BoxKind::Information};
+  app.ShowBox(kKinds[type], msg);
   return mrOk;
 }
 
-void ShowMessage(TApplication& app, const std::string& msg) {
-  app.ShowBox(BoxKind::Plain, app.Title(), msg);
-}
+void ShowMessage(TApplication& app, const std::string& msg) { app.ShowBox(BoxKind::Plain, msg); }
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/forms/Control.h"
 #include "platform/forms/Window.h"
@@ -40,32 +39,20 @@ class TForm : public TWindow {
   void ScreenResized(int width, int height);
 
   Rect ScreenRect() const override { return {0, 0, width_, height_}; }
-  void Paint(Canvas& canvas, FontCache& fonts) override;
-  void MouseMove(Point p) override;
-  void MouseLeave() override;
-  void MouseDown(Point p, int clicks) override;
-  void MouseUp(Point p) override;
-  void KeyAltF4() override;
+  void KeyAltF4() override { Close(); }
 
-  // Used by TApplication and the components.
   bool VisibleWhenCreated() const { return visibleWhenCreated_; }
-  void AddControl(TControl& c) { controls_.push_back(&c); }
-  void RemoveControl(TControl& c);
-  void ControlChanged(TControl& c);
-  void Invalidate();
+
+ protected:
+  void PaintFace(Painter& painter) override;
 
  private:
-  TControl* ControlAt(Point p) const;
-  void Resized();
+  void Resize(int width, int height);
 
   bool visibleWhenCreated_;
   bool visible_ = false;
   int width_ = 0;
   int height_ = 0;
-  std::vector<TControl*> controls_;  // creation order = stacking order
-  TControl* hover_ = nullptr;
-  TControl* pressed_ = nullptr;
-  bool pressedIsDouble_ = false;
 };
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/draw/Canvas.h"
+#include "platform/draw/Painter.h"
 
 namespace platform {
 
@@ -24,26 +24,32 @@ void TImage::PictureChanged() {
   Invalidate();
 }
 
-void TImage::Paint(Canvas& canvas, FontCache&) {
+void TImage::Paint(Painter& painter) {
   if (picture_.Empty()) return;
-  const Bitmap* pixels = picture_.Pixels();
-  if (!pixels || pixels->width <= 0 || pixels->height <= 0) return;
-  Size size{pixels->width, pixels->height};
+  Size size{picture_.Width(), picture_.Height()};
   if (Stretch) {
     size = {Width(), Height()};
-    if (Proportional) {
+    if (Proportional && picture_.Width() > 0 && picture_.Height() > 0) {
       // Fit inside the component, aspect kept, from its top-left corner.
-      const double scale = std::min(static_cast<double>(Width()) / pixels->width,
-                                    static_cast<double>(Height()) / pixels->height);
-      size = {std::max(1, static_cast<int>(pixels->width * scale)),
-              std::max(1, static_cast<int>(pixels->height * scale))};
+      const double scale = std::min(static_cast<double>(Width()) / picture_.Width(),
+                                    static_cast<double>(Height()) / picture_.Height());
+      size = {std::max(1, static_cast<int>(picture_.Width() * scale)),
+              std::max(1, static_cast<int>(picture_.Height() * scale))};
     }
   }
+  const Rect dest{Left(), Top(), size.width, size.height};
+  if (!painter.Touches(dest)) return;
+  // Decoded (a JPEG on its first draw) at no more than the size it is shown at.
+  const Viewport& view = painter.View();
+  const Bitmap* pixels = picture_.Pixels({view.Width(size.width), view.Height(size.height)});
+  if (!pixels || pixels->width <= 0 || pixels->height <= 0) return;
   const PictureKind kind = picture_.Kind();
   const bool keyed = Transparent && kind == PictureKind::Bitmap;
   const Colour key = keyed ? (pixels->At(0, pixels->height - 1) & 0xFFFFFFu) : 0;
-  canvas.DrawImage(prepared_, *pixels, Left(), Top(), size, kind == PictureKind::Icon,
-                   keyed ? &key : nullptr);
+  // Bitmaps and icons are drawn pixels: enlarged crisply. Photographs are smoothed.
+  const Sampling sampling = kind == PictureKind::Jpeg ? Sampling::Smooth : Sampling::Crisp;
+  painter.DrawImage(prepared_, *pixels, dest, sampling, kind == PictureKind::Icon,
+                    keyed ? &key : nullptr);
 }
 
 }  // namespace platform

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/forms/Control.h"
 #include "platform/draw/Picture.h"
 #include "platform/draw/Prepared.h"
+#include "platform/forms/Control.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ class TImage : public TControl {
   bool Transparent = false;   // a bitmap's bottom-left colour is not drawn; no effect on JPEG
   bool AutoSize = false;      // the component takes the picture's size
 
-  void Paint(Canvas& canvas, FontCache& fonts) override;
+  void Paint(Painter& painter) override;
 
  private:
   void PictureChanged();

@@ -2,190 +2,235 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
-#include "platform/draw/Canvas.h"
 #include "platform/draw/FontCache.h"
+#include "platform/draw/Painter.h"
+#include "platform/loop/Application.h"
 
 namespace platform {
 namespace {
 
 const TFont kTextFont{"MS Sans Serif", -13, colours::kWindowText};
 const TFont kCaptionFont{"MS Sans Serif", -13, 0xFFFFFF};
-const TFont kIconFont{"DejaVu Sans", -22, 0xFFFFFF};
+constexpr Colour kFrameLight = 0x7A7A7A;
+constexpr Colour kFrameDark = 0x404040;
+constexpr Colour kStrip = 0x2B5797;
 constexpr int kTitleHeight = 24;
 constexpr int kPad = 14;
 constexpr int kIcon = 32;
 constexpr int kButtonW = 80;
 constexpr int kButtonH = 26;
 
-bool HasIcon(BoxKind k) { return k != BoxKind::Plain; }
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Breaks `text` into lines no wider than `width`, at blanks where it can and inside a word
-// (at a character boundary) where a word alone is wider.
-std::vector<std::string> Wrap(FontCache& fonts, const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  auto fits = [&](const std::string& s) { return fonts.Measure(kTextFont, s).width <= width; };
-  std::size_t i = 0;
-  while (i <= text.size()) {
-    std::size_t end = text.find_first_of(" \n", i);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(i, end - i);
-    std::string candidate = line.empty() ? word : line + " " + word;
-    if (fits(candidate)) {
-      line = candidate;
-    } else {
-      if (!line.empty()) lines.push_back(line);
-      line.clear();
-      while (!fits(word)) {
-        std::size_t cut = word.size();
-        do {
-          do --cut;
-          while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80);
-        } while (cut > 1 && !fits(word.substr(0, cut)));
-        if (cut == 0) break;
-        lines.push_back(word.substr(0, cut));
-        word.erase(0, cut);
-      }
-      line = word;
-    }
-    if (end < text.size() && text[end] == '\n') {
-      lines.push_back(line);
-      line.clear();
-    }
-    i = end + 1;
+// The byte length of the first `count` characters of s[from, to).
+std::size_t Advance(const std::string& s, std::size_t from, std::size_t to, std::size_t count) {
+  std::size_t i = from;
+  while (i < to && count > 0) {
+    ++i;
+    while (i < to && IsContinuation(s[i])) ++i;
+    --count;
   }
-  lines.push_back(line);
-  return lines;
-}
-
-Colour IconColour(BoxKind k) {
-  switch (k) {
-    case BoxKind::Information:
-      return 0x1E64C8;
-    case BoxKind::Warning:
-      return 0xF0B400;
-    default:
-      return 0xD03030;
-  }
-}
-
-const char* IconGlyph(BoxKind k) {
-  switch (k) {
-    case BoxKind::Information:
-      return "i";
-    case BoxKind::Warning:
-      return "!";
-    default:
-      return "\xC3\x97";  // ×
-  }
+  return i - from;
 }
 
 }  // namespace
 
-MessageBox::MessageBox(TApplication& app, BoxKind kind, std::string caption, std::string text)
-    : TWindow(app, "box"), kind_(kind), caption_(std::move(caption)), text_(std::move(text)) {
-  Layout();
+std::vector<std::string> WrapText(FontCache& fonts, const TFont& font, const std::string& text,
+                                  int width, std::size_t maxLines) {
+  // No glyph is narrower than a pixel, so a piece of more than `width` characters never
+  // fits and need not be measured.
+  const std::size_t most = static_cast<std::size_t>(std::max(width, 0)) + 1;
+  auto measure = [&](std::size_t from, std::size_t to) {
+    if (Advance(text, from, to, most) < to - from) return width + 1;
+    return fonts.Measure(font, text.substr(from, to - from)).width;
+  };
+  const int space = fonts.Measure(font, " ").width;
+  std::vector<std::string> lines;
+  std::string line;
+  int lineWidth = 0;
+  std::size_t i = 0;
+  while (i <= text.size() && lines.size() < maxLines) {
+    std::size_t end = text.find_first_of(" \n", i);
+    if (end == std::string::npos) end = text.size();
+    int w = measure(i, end);
+    if (w <= width - (line.empty() ? 0 : lineWidth + space)) {
+      if (!line.empty()) line += ' ';
+      line.append(text, i, end - i);
+      lineWidth += (lineWidth ? space : 0) + w;
+    } else {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lineWidth = 0;
+      std::size_t from = i;
+      // A word wider than a line: the longest run of characters that fits, found by
+      // halving, then the rest.
+      while (w > width && lines.size() < maxLines) {
+        std::size_t lo = 1;
+        std::size_t hi = most;
+        while (lo < hi) {
+          const std::size_t mid = (lo + hi + 1) / 2;
+          if (measure(from, from + Advance(text, from, end, mid)) <= width) {
+            lo = mid;
+          } else {
+            hi = mid - 1;
+          }
+        }
+        const std::size_t cut = Advance(text, from, end, lo);
+        lines.push_back(text.substr(from, cut));
+        from += cut;
+        w = measure(from, end);
+      }
+      line.assign(text, from, end - from);
+      lineWidth = w;
+    }
+    if (end < text.size() && text[end] == '\n' && lines.size() < maxLines) {
+      lines.push_back(std::move(line));
+      line.clear();
+      lineWidth = 0;
+    }
+    i = end + 1;
+  }
+  if (lines.size() < maxLines) lines.push_back(std::move(line));
+  return lines;
 }
 
-void MessageBox::Layout() {
-  FontCache& fonts = Application().Fonts();
-  const int wrapWidth = std::max(1, Application().ScreenWidth() / 2);
-  lines_ = Wrap(fonts, text_, wrapWidth);
-  prepared_.clear();
-  prepared_.resize(lines_.size());
-  lineHeight_ = fonts.Measure(kTextFont, "").height;
-  int textW = 0;
-  for (const auto& l : lines_) textW = std::max(textW, fonts.Measure(kTextFont, l).width);
-  textWidth_ = textW;
-  const int textH = lineHeight_ * static_cast<int>(lines_.size());
-  const int iconW = HasIcon(kind_) ? kIcon + kPad : 0;
-  const int captionW = fonts.Measure(kCaptionFont, caption_).width + 2 * kPad;
-  const int w = std::max({iconW + textW + 2 * kPad, kButtonW + 2 * kPad, captionW, 160});
-  const int bodyH = std::max(textH, HasIcon(kind_) ? kIcon : 0);
-  const int h = kTitleHeight + kPad + bodyH + kPad + kButtonH + kPad;
-  rect_ = {(Application().ScreenWidth() - w) / 2, (Application().ScreenHeight() - h) / 2, w, h};
-}
+// The kind's sign, drawn as shapes so it is sharp at any size: a disc with "i", a triangle
+// with "!", a disc with a cross.
+class MessageBox::Icon : public TControl {
+ public:
+  Icon(TWindow& owner, BoxIcon kind) : TControl(owner, "icon"), kind_(kind) {}
 
-Rect MessageBox::ButtonRect() const {
-  return {rect_.left + (rect_.width - kButtonW) / 2, rect_.Bottom() - kPad - kButtonH, kButtonW,
-          kButtonH};
-}
+  void Paint(Painter& painter) override {
+    std::vector<PointF> t;
+    const double x = Left();
+    const double y = Top();
+    const double c = kIcon / 2.0;
+    auto disc = [&](double cx, double cy, double r) {
+      constexpr int kSteps = 48;
+      for (int i = 0; i < kSteps; ++i) {
+        const double a0 = 2 * std::numbers::pi * i / kSteps;
+        const double a1 = 2 * std::numbers::pi * (i + 1) / kSteps;
+        t.insert(t.end(), {{x + cx, y + cy},
+                           {x + cx + r * std::cos(a0), y + cy + r * std::sin(a0)},
+                           {x + cx + r * std::cos(a1), y + cy + r * std::sin(a1)}});
+      }
+    };
+    // A quadrilateral from its corners in order.
+    auto quad = [&](PointF a, PointF b, PointF d, PointF e) {
+      t.insert(t.end(), {{x + a.x, y + a.y}, {x + b.x, y + b.y}, {x + d.x, y + d.y}});
+      t.insert(t.end(), {{x + a.x, y + a.y}, {x + d.x, y + d.y}, {x + e.x, y + e.y}});
+    };
+    auto flush = [&](Colour colour) {
+      painter.FillTriangles(t, colour);
+      t.clear();
+    };
+    switch (kind_) {
+      case BoxIcon::Information:
+        disc(c, c, c);
+        flush(0x1E64C8);
+        disc(c, 9, 2.6);
+        quad({c - 2.2, 13.5}, {c + 2.2, 13.5}, {c + 2.2, 25}, {c - 2.2, 25});
+        flush(0xFFFFFF);
+        break;
+      case BoxIcon::Exclamation:
+        t.insert(t.end(),
+                 {{x + c, y + 1}, {x + kIcon - 0.5, y + kIcon - 1}, {x + 0.5, y + kIcon - 1}});
+        flush(0xF0B400);
+        quad({c - 2.4, 10}, {c + 2.4, 10}, {c + 1.5, 22}, {c - 1.5, 22});
+        disc(c, 26.2, 2.2);
+        flush(0x000000);
+        break;
+      case BoxIcon::Stop: {
+        disc(c, c, c);
+        flush(0xD03030);
+        const double d = 6.5;  // half the cross's reach
+        const double w = 1.9;  // half a bar's width, across it
+        quad({c - d - w, c - d + w}, {c - d + w, c - d - w}, {c + d + w, c + d - w},
+             {c + d - w, c + d + w});
+        quad({c + d - w, c - d - w}, {c + d + w, c - d + w}, {c - d + w, c + d + w},
+             {c - d - w, c + d - w});
+        flush(0xFFFFFF);
+        break;
+      }
+      case BoxIcon::None:
+        break;
+    }
+  }
 
-void MessageBox::Paint(Canvas& canvas, FontCache& fonts) {
-  canvas.Fill(rect_, colours::kBtnFace);
-  canvas.Frame(rect_, 0x7A7A7A, 0x404040);
-  canvas.Fill({rect_.left + 1, rect_.top + 1, rect_.width - 2, kTitleHeight - 1}, 0x2B5797);
-  canvas.SetClip({rect_.left, rect_.top, rect_.width, kTitleHeight});
-  canvas.DrawText(captionText_, fonts, kCaptionFont, caption_,
-                  {rect_.left + 8, rect_.top, rect_.width - 8, kTitleHeight}, false, true);
-  canvas.ClearClip();
+ private:
+  BoxIcon kind_;
+};
+
+MessageBox::MessageBox(TApplication& app, BoxKind kind, const std::string& caption,
+                       const std::string& text)
+    : TWindow(app, "box") {
+  const BoxStyle& style = StyleOf(kind);
+  FontCache& fonts = app.Fonts();
+  const Size screen{app.ScreenWidth(), app.ScreenHeight()};
+  const bool hasIcon = style.icon != BoxIcon::None;
+  const int lineHeight = fonts.Measure(kTextFont, "").height;
+  // The frame, caption and button take this much; the text what is left of the screen.
+  const int chrome = kTitleHeight + 3 * kPad + kButtonH;
+  const auto maxLines =
+      static_cast<std::size_t>(std::max(1, (screen.height - chrome) / std::max(1, lineHeight)));
+  const std::vector<std::string> lines =
+      WrapText(fonts, kTextFont, text, std::max(1, screen.width / 2), maxLines);
+  int textWidth = 0;
+  for (const auto& l : lines) textWidth = std::max(textWidth, fonts.Measure(kTextFont, l).width);
+  textWidth = std::min(textWidth, screen.width);
+  const int textHeight = lineHeight * static_cast<int>(lines.size());
+  const int iconWidth = hasIcon ? kIcon + kPad : 0;
+  const int captionWidth =
+      std::min(fonts.Measure(kCaptionFont, caption).width, screen.width) + 2 * kPad;
+  const int w =
+      std::max({iconWidth + textWidth + 2 * kPad, kButtonW + 2 * kPad, captionWidth, 160});
+  const int bodyHeight = std::max(textHeight, hasIcon ? kIcon : 0);
+  const int h = kTitleHeight + kPad + bodyHeight + kPad + kButtonH + kPad;
+  rect_ = {(screen.width - w) / 2, (screen.height - h) / 2, w, h};
+
+  strip_.AutoSize = false;
+  strip_.Color = kStrip;
+  strip_.SetBounds(rect_.left + 1, rect_.top + 1, rect_.width - 2, kTitleHeight - 1);
+  caption_.AutoSize = false;
+  caption_.Transparent = true;
+  caption_.Layout = tlCenter;
+  caption_.Font = kCaptionFont;
+  caption_.SetBounds(rect_.left + 8, rect_.top, rect_.width - 9, kTitleHeight);
+  caption_.SetCaption(caption);
 
   int x = rect_.left + kPad;
   const int y = rect_.top + kTitleHeight + kPad;
-  if (HasIcon(kind_)) {
-    // A disc (or a triangle for a warning) with its sign.
-    const Colour colour = IconColour(kind_);
-    for (int row = 0; row < kIcon; ++row) {
-      int from = 0;
-      int to = 0;
-      if (kind_ == BoxKind::Warning) {
-        const int half = (row * kIcon / 2) / kIcon;
-        from = kIcon / 2 - half - 1;
-        to = kIcon / 2 + half + 1;
-      } else {
-        const double dy = row - (kIcon - 1) / 2.0;
-        const double dx = std::sqrt(std::max(0.0, (kIcon / 2.0) * (kIcon / 2.0) - dy * dy));
-        from = static_cast<int>(std::lround(kIcon / 2.0 - dx));
-        to = static_cast<int>(std::lround(kIcon / 2.0 + dx));
-      }
-      canvas.Fill({x + from, y + row, to - from, 1}, colour);
-    }
-    TFont glyphFont = kIconFont;
-    if (kind_ == BoxKind::Warning) glyphFont.Color = 0x000000;
-    const int drop = kind_ == BoxKind::Warning ? 4 : 0;  // a triangle's centre sits low
-    canvas.DrawText(iconText_, fonts, glyphFont, IconGlyph(kind_), {x, y + drop, kIcon, kIcon},
-                    true, true);
+  if (hasIcon) {
+    icon_ = std::make_unique<Icon>(*this, style.icon);
+    icon_->SetBounds(x, y, kIcon, kIcon);
     x += kIcon + kPad;
   }
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    canvas.DrawText(prepared_[i], fonts, kTextFont, lines_[i],
-                    {x, y + lineHeight_ * static_cast<int>(i), textWidth_, lineHeight_}, false,
-                    false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto label = std::make_unique<TLabel>(*this, "line");
+    label->AutoSize = false;
+    label->Transparent = true;
+    label->Font = kTextFont;
+    label->SetBounds(x, y + lineHeight * static_cast<int>(i), textWidth, lineHeight);
+    label->SetCaption(lines[i]);
+    lines_.push_back(std::move(label));
   }
 
-  const Rect b = ButtonRect();
-  const bool down = pressed_ && hover_;
-  canvas.Fill(b, down ? 0xCCE4F7 : (hover_ ? 0xE5F1FB : 0xE1E1E1));
-  canvas.Frame(b, 0x0078D7, 0x0078D7);
-  canvas.DrawText(buttonText_, fonts, kTextFont, "OK", b, true, true, down ? 1 : 0);
+  ok_.Flat = false;
+  ok_.Color = 0xE1E1E1;
+  ok_.Caption = "OK";
+  ok_.Font = kTextFont;
+  ok_.SetBounds(rect_.left + (rect_.width - kButtonW) / 2, rect_.Bottom() - kPad - kButtonH,
+                kButtonW, kButtonH);
+  ok_.OnClick = [this] { Done(); };
 }
 
-void MessageBox::MouseMove(Point p) {
-  const bool over = ButtonRect().Contains(p);
-  if (over != hover_) {
-    hover_ = over;
-    Application().Invalidate();
-  }
-}
+MessageBox::~MessageBox() = default;
 
-void MessageBox::MouseLeave() {
-  hover_ = false;
-  Application().Invalidate();
-}
-
-void MessageBox::MouseDown(Point p, int) {
-  MouseMove(p);
-  pressed_ = hover_;
-  Application().Invalidate();
-}
-
-void MessageBox::MouseUp(Point p) {
-  MouseMove(p);
-  const bool click = pressed_ && hover_;
-  pressed_ = false;
-  Application().Invalidate();
-  if (click) Done();
+void MessageBox::PaintFace(Painter& painter) {
+  painter.Fill(rect_, colours::kBtnFace);
+  painter.Frame(rect_, kFrameLight, kFrameDark);
 }
 
 }  // namespace platform

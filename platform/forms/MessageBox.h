@@ -1,19 +1,25 @@
 #pragma once
-// The window of a modal box: caption, icon, the text wrapped at half the screen's width,
-// and an OK button. Leaving it goes through one idempotent Done().
+// The window of a modal box: a caption strip, the kind's icon, the text wrapped at half the
+// screen's width (as many lines as the screen holds), and an OK button, all of them the
+// toolkit's own components. Leaving it goes through one idempotent Done().
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/loop/Application.h"
-#include "platform/draw/Prepared.h"
+#include "platform/forms/BoxKind.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/SpeedButton.h"
 #include "platform/forms/Window.h"
 
 namespace platform {
 
+class FontCache;
+
 class MessageBox : public TWindow {
  public:
-  MessageBox(TApplication& app, BoxKind kind, std::string caption, std::string text);
+  MessageBox(TApplication& app, BoxKind kind, const std::string& caption, const std::string& text);
+  ~MessageBox() override;
 
   bool IsDone() const { return done_; }
   void Done() { done_ = true; }
@@ -22,33 +28,29 @@ class MessageBox : public TWindow {
 
   bool IsBox() const override { return true; }
   Rect ScreenRect() const override { return rect_; }
-  void Paint(Canvas& canvas, FontCache& fonts) override;
-  void MouseMove(Point p) override;
-  void MouseLeave() override;
-  void MouseDown(Point p, int clicks) override;
-  void MouseUp(Point p) override;
   void KeyEnter() override { Done(); }
   void KeyEscape() override { Done(); }
   void KeyAltF4() override { Done(); }
 
- private:
-  void Layout();
-  Rect ButtonRect() const;
+ protected:
+  void PaintFace(Painter& painter) override;
 
-  BoxKind kind_;
-  std::string caption_;
-  std::string text_;
-  std::vector<std::string> lines_;
+ private:
+  class Icon;
+
   Rect rect_{};
-  int lineHeight_ = 0;
-  int textWidth_ = 0;
-  bool hover_ = false;
-  bool pressed_ = false;
   bool done_ = false;
-  std::vector<PreparedText> prepared_;
-  PreparedText captionText_;
-  PreparedText buttonText_;
-  PreparedText iconText_;
+  TLabel strip_{*this, "strip"};
+  TLabel caption_{*this, "caption"};
+  std::unique_ptr<Icon> icon_;
+  std::vector<std::unique_ptr<TLabel>> lines_;
+  TSpeedButton ok_{*this, "ok"};
 };
+
+// `text` broken into lines no wider than `width`: at blanks where it can, inside a word (at
+// a character boundary) where a word alone is wider, at every line end; at most `maxLines`.
+// Each word is measured once, so the time grows with the text's length, not its square.
+std::vector<std::string> WrapText(FontCache& fonts, const TFont& font, const std::string& text,
+                                  int width, std::size_t maxLines);
 
 }  // namespace platform

@@ -1,18 +1,19 @@
 #include "platform/forms/SpeedButton.h"
 
-#include "platform/draw/Canvas.h"
+#include "platform/draw/Painter.h"
 
 namespace platform {
 
-void TSpeedButton::Paint(Canvas& canvas, FontCache& fonts) {
+void TSpeedButton::Paint(Painter& painter) {
   const Rect r = BoundsRect();
   const bool down = pressed_ && hover_;
+  if (!Flat) painter.Fill(r, Color);
   if (down) {
-    canvas.Frame(r, colours::kBtnShadow, colours::kBtnHighlight);
+    painter.Frame(r, colours::kBtnShadow, colours::kBtnHighlight);
   } else if (hover_ || !Flat) {
-    canvas.Frame(r, colours::kBtnHighlight, colours::kBtnShadow);
+    painter.Frame(r, colours::kBtnHighlight, colours::kBtnShadow);
   }
-  canvas.DrawText(text_, fonts, Font, Caption, r, true, true, down ? 1 : 0);
+  painter.DrawText(text_, Font, Caption, r, true, true, down ? 1 : 0);
 }
 
 void TSpeedButton::MouseEnter() {

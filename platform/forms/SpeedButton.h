@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/forms/Control.h"
 #include "platform/draw/Font.h"
 #include "platform/draw/Prepared.h"
+#include "platform/forms/Control.h"
 
 namespace platform {
 
@@ -17,8 +17,9 @@ class TSpeedButton : public TControl {
   std::string Caption;
   TFont Font;
   bool Flat = true;
+  Colour Color = colours::kBtnFace;  // the face of a button that is not flat
 
-  void Paint(Canvas& canvas, FontCache& fonts) override;
+  void Paint(Painter& painter) override;
   void MouseEnter() override;
   void MouseLeave() override;
   void MouseDown() override;

@@ -1,15 +1,19 @@
 #pragma once
-// Anything that stands in the application's stacking order: a form or a message box.
+// Anything that stands in the application's stacking order: a form or a message box. A
+// window holds components, placed in screen coordinates (a form covers the screen from its
+// top-left corner, so for forms these are its client coordinates too), stacked in the order
+// they were added.
 
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 
 namespace platform {
 
-class Canvas;
-class FontCache;
+class Painter;
 class TApplication;
+class TControl;
 
 class TWindow {
  public:
@@ -26,20 +30,34 @@ class TWindow {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
 
-  virtual void Paint(Canvas& canvas, FontCache& fonts) = 0;
-  // Input, in screen coordinates; keys reach the active window only.
-  virtual void MouseMove(Point) {}
-  virtual void MouseLeave() {}
-  virtual void MouseDown(Point, int /*clicks*/) {}
-  virtual void MouseUp(Point) {}
+  // The window's own face, then its visible components bottom to top.
+  virtual void Paint(Painter& painter);
+  // Keys reach the top enabled window only.
   virtual void KeyEnter() {}
   virtual void KeyEscape() {}
   virtual void KeyAltF4() {}
+
+  // The topmost visible component under `p`, if any.
+  TControl* ControlAt(Point p) const;
+  // `r` (screen coordinates) must be drawn again, where it shows.
+  void Invalidate(const Rect& r);
+  void Invalidate() { Invalidate(ScreenRect()); }
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // Used by the components.
+  void AddControl(TControl& c) { controls_.push_back(&c); }
+  void RemoveControl(TControl& c);
+  // A component was hidden, moved or removed: the pointer lets go of it where needed.
+  void ControlChanged(TControl& c);
+
+ protected:
+  virtual void PaintFace(Painter& painter) = 0;
 
  private:
   TApplication& app_;
   std::string name_;
   bool enabled_ = true;
+  std::vector<TControl*> controls_;  // creation order = stacking order
 };
 
 }  // namespace platform

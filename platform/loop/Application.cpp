@@ -1,48 +1,28 @@
 #include "platform/loop/Application.h"
 
-#include <algorithm>
-
-#include "platform/sound/AudioDevice.h"
-#include "platform/draw/Canvas.h"
 #include "platform/Exception.h"
+#include "platform/draw/Compositor.h"
 #include "platform/draw/FontCache.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/sound/AudioDevice.h"
 
 namespace platform {
-namespace {
-
-const char* KindName(BoxKind kind) {
-  switch (kind) {
-    case BoxKind::Information:
-      return "information";
-    case BoxKind::Warning:
-      return "warning";
-    case BoxKind::Error:
-      return "error";
-    case BoxKind::Plain:
-      return "plain";
-    case BoxKind::Fault:
-      return "fault";
-  }
-  return "plain";
-}
-
-}  // namespace
 
 TApplication::TApplication(Backend& backend)
     : backend_(backend),
       screen_(backend.DesktopSize()),
       fonts_(std::make_unique<FontCache>()),
-      timers_([this] { return backend_.Now(); }),
-      canvas_(std::make_unique<Canvas>(screen_)) {
+      audio_(std::make_unique<AudioDevice>()),
+      timers_([this] { return backend_.Now(); }) {
   backend_.Attach(*this);
   backend_.SetLogicalSize(screen_);
+  compositor_ = std::make_unique<Compositor>(*fonts_, screen_, backend_.WindowSize());
 }
 
 TApplication::~TApplication() {
   // Forms go first: their timers and players unregister from what is still alive. No window
   // is left to activate meanwhile: a handler would run with the forms before it gone.
-  zorder_.clear();
+  terminated_ = true;
   forms_.clear();
   audio_.reset();
 }
@@ -50,11 +30,6 @@ TApplication::~TApplication() {
 void TApplication::SetTitle(std::string title) {
   title_ = std::move(title);
   backend_.SetTitle(title_);
-}
-
-AudioDevice& TApplication::Audio() {
-  if (!audio_) audio_ = std::make_unique<AudioDevice>();
-  return *audio_;
 }
 
 void TApplication::FormCreated(TForm& form) {
@@ -91,11 +66,12 @@ bool TApplication::HandleWaitingMessage() {
   return false;
 }
 
-// One step of the loop: what is waiting; then painting, when nothing else is due, so one
-// frame shows the outcome of all the ticks of one instant; else wait for the next thing.
+// One step of the loop: what is waiting; then drawing, when nothing else is due, so one
+// frame shows the outcome of all the ticks of one instant; else sleep in the backend until
+// the next timer is due or input comes.
 void TApplication::HandleMessage() {
   if (HandleWaitingMessage()) return;
-  if (dirty_) {
+  if (compositor_->Damaged()) {
     Paint();
     return;
   }
@@ -103,44 +79,46 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Paint() {
-  dirty_ = false;
-  backend_.Present(RenderFrame());
+  const std::vector<Rect> rects = compositor_->Compose(stack_.BottomToTop(), paintErrors_);
+  if (!rects.empty()) backend_.Present(compositor_->Pixels(), compositor_->Stride(), rects);
   // A picture that fails when first drawn is reported once the frame is out.
   auto errors = std::move(paintErrors_);
   paintErrors_.clear();
   for (const auto& message : errors) HandleException(Exception(message));
 }
 
-const Canvas& TApplication::RenderFrame() {
-  canvas_->Resize(screen_);
-  canvas_->ClearClip();
-  canvas_->Fill({0, 0, screen_.width, screen_.height}, 0x000000);
-  for (TWindow* w : zorder_) {
-    try {
-      w->Paint(*canvas_, *fonts_);
-    } catch (const std::exception& e) {
-      paintErrors_.emplace_back(e.what());
-    }
-    canvas_->ClearClip();
-  }
-  return *canvas_;
+bool TApplication::SaveShot(const std::string& path, std::optional<Size> window) {
+  Compositor shot(*fonts_, screen_, window.value_or(screen_));
+  shot.Compose(stack_.BottomToTop(), paintErrors_);
+  return shot.SavePng(path);
+}
+
+std::optional<Point> TApplication::CursorPos() {
+  auto p = backend_.CursorPos();
+  if (!p) return std::nullopt;
+  return compositor_->View().ToLogical(*p);
 }
 
 void TApplication::Dispatch(const InputEvent& e) {
   using K = InputEvent::Kind;
+  const Point p = compositor_->View().ToLogical(e.pos);
   switch (e.kind) {
     case K::Expose:
-      dirty_ = true;
+      compositor_->DamageAll();
+      return;
+    case K::Resized:
+      compositor_->Resize(screen_, backend_.WindowSize());
       return;
     case K::CloseRequest:
-      // The system's quit closes the program as Alt+F4 on the menu would.
+      // A quit from outside ends the program as closing the menu would.
       if (mainForm_) Invoke([this] { mainForm_->Close(); });
       return;
+    case K::WindowClose:
     case K::Key: {
-      TWindow* w = TopEnabledWindow();
+      TWindow* w = stack_.TopEnabled();
       if (!w) return;
       Invoke([&] {
-        switch (e.key) {
+        switch (e.kind == K::WindowClose ? InputEvent::KeyName::AltF4 : e.key) {
           case InputEvent::KeyName::Enter:
             w->KeyEnter();
             break;
@@ -154,49 +132,37 @@ void TApplication::Dispatch(const InputEvent& e) {
       });
       return;
     }
-    case K::MouseMove: {
-      TWindow* w = captureWindow_ ? captureWindow_ : WindowAt(e.pos);
-      if (w && !w->Enabled()) w = nullptr;
-      if (mouseWindow_ && mouseWindow_ != w) mouseWindow_->MouseLeave();
-      mouseWindow_ = w;
-      if (w) Invoke([&] { w->MouseMove(e.pos); });
+    case K::MouseMove:
+      stack_.PointerMoved(p);
       return;
-    }
     case K::MouseDown: {
-      TWindow* w = WindowAt(e.pos);
-      if (!w) return;
-      if (!w->Enabled()) {
+      TWindow* w = stack_.At(p);
+      if (w && !w->Enabled()) {
         // A click on a window that a box disabled brings the newest box forward.
-        auto box = std::find_if(zorder_.rbegin(), zorder_.rend(),
-                                [](TWindow* x) { return x->IsBox() && x->Enabled(); });
-        if (box != zorder_.rend()) BringToFront(**box);
+        if (TWindow* box = stack_.TopEnabledBox()) BringToFront(*box);
         return;
       }
-      captureWindow_ = w;
-      Invoke([&] { w->MouseDown(e.pos, e.clicks); });
+      TControl* c = stack_.PointerPressed(p, e.clicks);
+      if (c && e.clicks >= 2 && c->OnDblClick) Invoke([c] { c->OnDblClick(); });
       return;
     }
-    case K::MouseUp: {
-      TWindow* w = captureWindow_;
-      captureWindow_ = nullptr;
-      if (w) Invoke([&] { w->MouseUp(e.pos); });
+    case K::MouseUp:
+      if (TControl* c = stack_.PointerReleased(p); c && c->OnClick) Invoke([c] { c->OnClick(); });
       return;
-    }
   }
 }
 
-void TApplication::ShowBox(BoxKind kind, const std::string& caption, const std::string& text) {
-  MessageBox box(*this, kind, caption, text);
-  for (TWindow* w : zorder_) {
+void TApplication::ShowBox(BoxKind kind, const std::string& text) {
+  const BoxStyle& style = StyleOf(kind);
+  MessageBox box(*this, kind, style.caption ? style.caption : title_, text);
+  for (TWindow* w : stack_.BottomToTop()) {
     if (w->Enabled()) {
       w->SetEnabled(false);
       box.disabled.push_back(w);
     }
   }
-  if (mouseWindow_) mouseWindow_->MouseLeave();
-  mouseWindow_ = nullptr;
-  captureWindow_ = nullptr;
-  Trace(std::string("box ") + KindName(kind) + " " + text);
+  stack_.PointerCancelled();
+  Trace(std::string("box ") + style.name + " " + text);
   WindowShown(box);
   {
     // However the loop is left (dismissed, the program ended, or something no handler
@@ -212,7 +178,7 @@ void TApplication::ShowBox(BoxKind kind, const std::string& caption, const std::
     } leave{*this, box};
     while (!box.IsDone() && !terminated_) HandleMessage();
   }
-  Trace(std::string("box-closed ") + KindName(kind) + " " + text);
+  Trace(std::string("box-closed ") + style.name + " " + text);
   UpdateActive();
 }
 
@@ -220,23 +186,27 @@ void TApplication::HandleException(const std::exception& e) {
   std::string text = e.what();
   // A message that does not end in punctuation gets its closing full stop.
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  ShowBox(BoxKind::Fault, title_, text);
+  ShowBox(BoxKind::Fault, text);
 }
 
 bool TApplication::ChangeDisplaySettings(std::uint16_t width, std::uint16_t height) {
   if (width == 0 || height == 0) return false;
   screen_ = {width, height};
   backend_.SetLogicalSize(screen_);
+  compositor_->Resize(screen_, backend_.WindowSize());
   Trace("display " + std::to_string(width) + "x" + std::to_string(height));
   for (auto& f : forms_) f->ScreenResized(width, height);
-  dirty_ = true;
   return true;
 }
 
+void TApplication::InvalidateWindow(const TWindow& w, const Rect& r) {
+  if (!stack_.Contains(w)) return;
+  compositor_->Damage(r, stack_.Above(w));
+}
+
 void TApplication::WindowShown(TWindow& w) {
-  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &w), zorder_.end());
-  zorder_.push_back(&w);
-  dirty_ = true;
+  stack_.Raise(w);
+  compositor_->Damage(w.ScreenRect());
   UpdateActive();
 }
 
@@ -246,34 +216,18 @@ void TApplication::WindowHidden(TWindow& w) {
 }
 
 void TApplication::RemoveWindow(TWindow& w) {
-  zorder_.erase(std::remove(zorder_.begin(), zorder_.end(), &w), zorder_.end());
-  if (mouseWindow_ == &w) mouseWindow_ = nullptr;
-  if (captureWindow_ == &w) captureWindow_ = nullptr;
-  dirty_ = true;
+  InvalidateWindow(w, w.ScreenRect());
+  stack_.Remove(w);
 }
 
 void TApplication::BringToFront(TWindow& w) {
-  if (std::find(zorder_.begin(), zorder_.end(), &w) != zorder_.end()) WindowShown(w);
+  if (stack_.Contains(w)) WindowShown(w);
 }
 
 void TApplication::FormDestroyed(TForm& f) {
   WindowHidden(f);
-  if (activeForm_ == &f) activeForm_ = nullptr;
+  stack_.FormGone(f);
   if (mainForm_ == &f) mainForm_ = nullptr;
-}
-
-TWindow* TApplication::TopEnabledWindow() const {
-  for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
-    if ((*it)->Enabled()) return *it;
-  }
-  return nullptr;
-}
-
-TWindow* TApplication::WindowAt(Point p) const {
-  for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
-    if ((*it)->ScreenRect().Contains(p)) return *it;
-  }
-  return nullptr;
 }
 
 // The focus goes to the topmost enabled window. A form's activation handler runs when the
@@ -281,15 +235,8 @@ TWindow* TApplication::WindowAt(Point p) const {
 void TApplication::UpdateActive() {
   // Once the program has ended, windows going away hand the focus to nobody.
   if (terminated_) return;
-  TWindow* top = TopEnabledWindow();
-  if (!top) {
-    if (zorder_.empty()) activeForm_ = nullptr;
-    return;
-  }
-  if (top->IsBox()) return;
-  auto* form = static_cast<TForm*>(top);
-  if (form == activeForm_) return;
-  activeForm_ = form;
+  TForm* form = stack_.TakeFocusChange();
+  if (!form) return;
   Trace("window " + form->Name() + " activated");
   Invoke([form] {
     if (form->OnActivate) form->OnActivate();

@@ -1,12 +1,14 @@
 #pragma once
-// The application object: the forms, the stacking order and focus, the timers, and the one
-// event loop (nested for every modal box). It reads time and input only from its Backend.
+// The application object: the forms, the timers, and the one event loop (nested for every
+// modal box). It reads time and input only from its Backend, keeps the windows in a
+// WindowStack and has the Compositor draw what changed.
 //
 //   Run / HandleMessage / ProcessMessages   - the loop
 //   CreateForm / MainForm                   - forms; the first created is the main one
 //   ShowBox / HandleException / Invoke      - modal boxes and the error box
 //   ChangeDisplaySettings / ScreenWidth     - the logical screen
-//   window bookkeeping (z-order, activation, enabling) used by forms and boxes
+//   WindowShown / InvalidateWindow / ...    - what forms, boxes and components report
+//   Timers / Fonts / Audio / TraceSink         - the services components take at creation
 
 #include <cstdint>
 #include <exception>
@@ -17,17 +19,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/loop/Backend.h"
+#include "platform/forms/BoxKind.h"
 #include "platform/forms/Form.h"
+#include "platform/loop/Backend.h"
 #include "platform/loop/Timer.h"
+#include "platform/loop/WindowStack.h"
 
 namespace platform {
 
 class AudioDevice;
-class Canvas;
+class Compositor;
 class FontCache;
-
-enum class BoxKind { Information, Warning, Error, Plain, Fault };
 
 class TApplication : public BackendClient {
  public:
@@ -53,9 +55,9 @@ class TApplication : public BackendClient {
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
-  // Shows a modal box and runs a nested loop until it is dismissed. Timers, painting and
-  // other boxes go on meanwhile.
-  void ShowBox(BoxKind kind, const std::string& caption, const std::string& text);
+  // Shows a modal box of `kind` (its caption and icon come with the kind) and runs a nested
+  // loop until it is dismissed. Timers, painting and other boxes go on meanwhile.
+  void ShowBox(BoxKind kind, const std::string& text);
   // The error box for an exception that escaped a handler.
   void HandleException(const std::exception& e);
   // Runs a handler; an exception it lets escape is shown in the error box.
@@ -74,27 +76,30 @@ class TApplication : public BackendClient {
   // never touched. Returns false (and changes nothing) for a zero size.
   bool ChangeDisplaySettings(std::uint16_t width, std::uint16_t height);
   // The mouse cursor in screen coordinates, when it can be read.
-  std::optional<Point> CursorPos() { return backend_.CursorPos(); }
+  std::optional<Point> CursorPos();
 
   std::uint64_t Now() { return backend_.Now(); }
   TimerQueue& Timers() { return timers_; }
   FontCache& Fonts() { return *fonts_; }
-  AudioDevice& Audio();
+  AudioDevice& Audio() { return *audio_; }
+  Tracer& TraceSink() { return backend_; }
   void Trace(std::string_view line) { backend_.Trace(line); }
-  void Invalidate() { dirty_ = true; }
   // The `state` line of the replay harness; registered by whoever knows the program.
   void SetStateReporter(std::function<std::string()> reporter) {
     stateReporter_ = std::move(reporter);
   }
 
-  // Window bookkeeping, for TForm and the boxes.
+  // What windows and components report.
   void WindowShown(TWindow& w);
   void WindowHidden(TWindow& w);
   void BringToFront(TWindow& w);
   void FormDestroyed(TForm& f);
+  // `r` (screen coordinates) of `w` changed; what windows above it cover stays as it is.
+  void InvalidateWindow(const TWindow& w, const Rect& r);
+  void ControlGone(TControl& c) { stack_.ControlGone(c); }
 
   // BackendClient
-  const Canvas& RenderFrame() override;
+  bool SaveShot(const std::string& path, std::optional<Size> window) override;
   std::string StateLine() override { return stateReporter_ ? stateReporter_() : std::string(); }
 
  private:
@@ -103,8 +108,6 @@ class TApplication : public BackendClient {
   bool HandleWaitingMessage();
   void Dispatch(const InputEvent& e);
   void Paint();
-  TWindow* TopEnabledWindow() const;
-  TWindow* WindowAt(Point p) const;
   void UpdateActive();
   // Takes a window out of the stacking order without moving the focus.
   void RemoveWindow(TWindow& w);
@@ -115,17 +118,13 @@ class TApplication : public BackendClient {
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<AudioDevice> audio_;
   TimerQueue timers_;
-  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<Compositor> compositor_;
+  WindowStack stack_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
-  std::vector<TWindow*> zorder_;  // visible windows, bottom to top
-  TForm* activeForm_ = nullptr;   // the form that last had the focus
-  TWindow* mouseWindow_ = nullptr;
-  TWindow* captureWindow_ = nullptr;
   std::vector<std::string> paintErrors_;
   std::function<std::string()> stateReporter_;
   bool terminated_ = false;
-  bool dirty_ = true;
 };
 
 }  // namespace platform

@@ -1,12 +1,13 @@
 #pragma once
 // What the event loop needs from the machine: a clock, input, presentation, the display,
 // and a place to report what happens. Two implementations:
-//   SdlBackend     - a real full-screen window (wall clock, SDL events, GPU presentation)
+//   SdlBackend     - a real window (wall clock, SDL events, the window's own pixels)
 //   ReplayBackend  - headless: a virtual clock and a script of input, printing a trace
 // Neither the game nor the components talk to a backend; only TApplication does.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,20 +15,20 @@
 
 namespace platform {
 
-class Canvas;
-
 struct InputEvent {
   enum class Kind {
     MouseMove,
     MouseDown,  // left button; `clicks` is 2 on the second press of a double-click
     MouseUp,
     Key,           // `key` below
-    CloseRequest,  // the system asks the program to quit (window manager, SIGTERM)
-    Expose,        // the screen must be painted again
+    CloseRequest,  // the system asks the program to quit (SIGTERM, the session ending)
+    WindowClose,   // the window manager asks the window to close, as Alt+F4 does
+    Expose,        // the window's pixels were lost: everything must be presented again
+    Resized,       // the window has a new size (WindowSize)
   };
   enum class KeyName { Enter, Escape, AltF4 };
   Kind kind = Kind::MouseMove;
-  Point pos;  // logical screen coordinates
+  Point pos;  // pixels of the window; the application makes them logical
   int clicks = 1;
   KeyName key = KeyName::Enter;
 };
@@ -36,28 +37,37 @@ struct InputEvent {
 class BackendClient {
  public:
   virtual ~BackendClient() = default;
-  virtual const Canvas& RenderFrame() = 0;  // paints the whole screen now
-  virtual std::string StateLine() = 0;      // "" when the program registered none
+  // The screen as a PNG: the logical screen, or as a window of `window` pixels shows it.
+  virtual bool SaveShot(const std::string& path, std::optional<Size> window) = 0;
+  virtual std::string StateLine() = 0;  // "" when the program registered none
 };
 
-class Backend {
+// Where a line of what happened goes (boxes, windows, display switches, sounds, exit).
+class Tracer {
  public:
-  virtual ~Backend() = default;
+  virtual ~Tracer() = default;
+  virtual void Trace(std::string_view line) = 0;
+};
 
+class Backend : public Tracer {
+ public:
   virtual void Attach(BackendClient& client) = 0;
   // Milliseconds since an arbitrary start; never goes back.
   virtual std::uint64_t Now() = 0;
   // Waits for the next input event until `deadline` (Now() or earlier: do not wait;
   // nullopt: wait as long as it takes). nullopt when the deadline came first.
   virtual std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) = 0;
-  virtual void Present(const Canvas& frame) = 0;
+  // The drawing area in pixels.
+  virtual Size WindowSize() = 0;
+  // Shows `rects` of a picture of WindowSize() (32-bit xRGB rows `stride` bytes apart);
+  // the rest of the window stays as it was.
+  virtual void Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) = 0;
+  // The mouse cursor in window pixels, when it can be read.
   virtual std::optional<Point> CursorPos() = 0;
   // The display's size before any switch, and the logical screen size to show from now on.
   virtual Size DesktopSize() = 0;
   virtual void SetLogicalSize(Size size) = 0;
   virtual void SetTitle(const std::string& title) = 0;
-  // One line of what happened (boxes, windows, display switches, sounds, exit).
-  virtual void Trace(std::string_view line) = 0;
 };
 
 }  // namespace platform

@@ -4,12 +4,10 @@
 
 #include <sstream>
 
-#include "platform/draw/Canvas.h"
-
 namespace platform {
 
 ReplayBackend::ReplayBackend(std::istream& script, std::ostream& trace, Size desktop)
-    : script_(script), out_(trace), desktop_(desktop) {
+    : script_(script), out_(trace), desktop_(desktop), logical_(desktop) {
   // Sound goes nowhere and no display is needed.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -81,6 +79,11 @@ void ReplayBackend::ReadCommand() {
       pending_.push_back({K::MouseDown, p, 2});
       pending_.push_back({K::MouseUp, p});
     }
+  } else if (cmd == "press" || cmd == "release") {
+    const Point p = point();
+    cursor_ = p;
+    pending_.push_back({K::MouseMove, p});
+    pending_.push_back({cmd == "press" ? K::MouseDown : K::MouseUp, p, 1});
   } else if (cmd == "key") {
     std::string name;
     in >> name;
@@ -98,7 +101,18 @@ void ReplayBackend::ReadCommand() {
   } else if (cmd == "shot") {
     std::string file;
     if (!(in >> file)) fail("'shot' needs a file name");
-    if (!client_ || !client_->RenderFrame().SavePng(file)) fail("cannot write " + file);
+    std::optional<Size> window;
+    if (std::string size; in >> size) {
+      Size s;
+      char x = 0;
+      std::istringstream dims(size);
+      if (!(dims >> s.width >> x >> s.height) || x != 'x' || s.width <= 0 || s.height <= 0 ||
+          s.width > 16384 || s.height > 16384) {
+        fail("'shot' takes a size as WIDTHxHEIGHT");
+      }
+      window = s;
+    }
+    if (!client_ || !client_->SaveShot(file, window)) fail("cannot write " + file);
   } else if (cmd == "state") {
     if (client_) Trace("state " + client_->StateLine());
   } else if (cmd == "cursor-lost") {

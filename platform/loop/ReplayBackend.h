@@ -6,8 +6,11 @@
 //   move X Y         the mouse, in logical screen coordinates
 //   click X Y        move, press and release the left button
 //   dblclick X Y     move, then a click and the second press and release of a double-click
+//   press X Y        move, then press the left button
+//   release X Y      move, then release it
 //   key NAME         Enter, Escape or Alt+F4
 //   shot FILE.png    the logical screen as a PNG
+//   shot FILE.png WxH  the screen as a window of W x H pixels shows it
 //   state            one line with the program's state
 //   cursor-lost      the cursor position cannot be read until the next move
 // Commands are applied whenever the program waits for input, at any depth of nested loops.
@@ -37,10 +40,12 @@ class ReplayBackend : public Backend {
   void Attach(BackendClient& client) override { client_ = &client; }
   std::uint64_t Now() override { return clock_; }
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) override;
-  void Present(const Canvas&) override {}
+  // The window is the logical screen itself, so script positions are logical.
+  Size WindowSize() override { return logical_; }
+  void Present(const std::uint32_t*, int, std::span<const Rect>) override {}
   std::optional<Point> CursorPos() override { return cursor_; }
   Size DesktopSize() override { return desktop_; }
-  void SetLogicalSize(Size) override {}
+  void SetLogicalSize(Size size) override { logical_ = size; }
   void SetTitle(const std::string&) override {}
   void Trace(std::string_view line) override;
   // Writes the closing "end" line; nothing is traced after it.
@@ -52,6 +57,7 @@ class ReplayBackend : public Backend {
   std::istream& script_;
   std::ostream& out_;
   Size desktop_;
+  Size logical_;
   BackendClient* client_ = nullptr;
   std::uint64_t clock_ = 0;
   std::optional<std::uint64_t> waitUntil_;

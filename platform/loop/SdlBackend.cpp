@@ -1,8 +1,10 @@
 #include "platform/loop/SdlBackend.h"
 
-#include <string>
+#include <SDL_image.h>
 
-#include "platform/draw/Canvas.h"
+#include <string>
+#include <vector>
+
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
 
@@ -10,32 +12,39 @@ namespace platform {
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend();
+  explicit SdlBackend(const SdlOptions& options);
   ~SdlBackend() override;
 
   void Attach(BackendClient&) override {}
-  std::uint64_t Now() override;
+  std::uint64_t Now() override { return SDL_GetTicks64(); }
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) override;
-  void Present(const Canvas& frame) override;
+  Size WindowSize() override;
+  void Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) override;
   std::optional<Point> CursorPos() override;
   Size DesktopSize() override { return desktop_; }
-  void SetLogicalSize(Size size) override;
-  void SetTitle(const std::string& title) override;
+  void SetLogicalSize(Size) override {}
+  void SetTitle(const std::string& title) override {
+    SDL_SetWindowTitle(window_.get(), title.c_str());
+  }
   void Trace(std::string_view) override {}
 
  private:
   std::optional<InputEvent> Translate(const SDL_Event& e);
 
   Size desktop_{};
-  Size logical_{};
+  Size size_{};  // what the application last drew for
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr texture_;
 };
 
-std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions&) { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options) {
+  return std::make_unique<SdlBackend>(options);
+}
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(const SdlOptions& options) {
+  // The window's own pixels, not a texture of a GL renderer; and the window manager's close
+  // button is the window's business, not a quit.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw Exception(std::string("Cannot start SDL: ") + SDL_GetError());
   }
@@ -44,53 +53,60 @@ SdlBackend::SdlBackend() {
     throw Exception(std::string("Cannot read the display mode: ") + SDL_GetError());
   }
   desktop_ = {mode.w, mode.h};
-  window_.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
-                                 mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS));
+  if (options.windowed) {
+    window_.reset(SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                                   SDL_WINDOW_RESIZABLE));
+  } else {
+    window_.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                                   mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS));
+  }
   if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) throw Exception(std::string("Cannot draw in the window: ") + SDL_GetError());
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (!options.iconPng.empty()) {
+    RwPtr rw(SDL_RWFromConstMem(options.iconPng.data(), static_cast<int>(options.iconPng.size())));
+    SurfacePtr icon(rw ? IMG_LoadPNG_RW(rw.get()) : nullptr);
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
+  }
 }
 
 SdlBackend::~SdlBackend() {
-  texture_.reset();
-  renderer_.reset();
   window_.reset();
   SDL_Quit();
 }
 
-std::uint64_t SdlBackend::Now() { return SDL_GetTicks64(); }
-
-void SdlBackend::SetLogicalSize(Size size) {
-  logical_ = size;
-  SDL_RenderSetLogicalSize(renderer_.get(), size.width, size.height);
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
+Size SdlBackend::WindowSize() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_.get());
+  if (s) {
+    size_ = {s->w, s->h};
+  } else {
+    SDL_GetWindowSizeInPixels(window_.get(), &size_.width, &size_.height);
+  }
+  return size_;
 }
 
-void SdlBackend::SetTitle(const std::string& title) {
-  SDL_SetWindowTitle(window_.get(), title.c_str());
-}
-
-void SdlBackend::Present(const Canvas& frame) {
-  SDL_Surface* s = frame.Surface();
-  if (!texture_ || s->w != logical_.width || s->h != logical_.height) return;
-  SDL_UpdateTexture(texture_.get(), nullptr, s->pixels, s->pitch);
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_.get());
+void SdlBackend::Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_.get());
+  // A picture drawn for an older size waits for the resize that is on its way.
+  if (!s || s->w != size_.width || s->h != size_.height) return;
+  SurfacePtr frame(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), s->w,
+                                                      s->h, 32, stride, SDL_PIXELFORMAT_RGB888));
+  if (!frame) return;
+  SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+  std::vector<SDL_Rect> changed;
+  changed.reserve(rects.size());
+  for (const Rect& r : rects) {
+    SDL_Rect sr{r.left, r.top, r.width, r.height};
+    SDL_Rect dr = sr;
+    SDL_BlitSurface(frame.get(), &sr, s, &dr);
+    changed.push_back(sr);
+  }
+  SDL_UpdateWindowSurfaceRects(window_.get(), changed.data(), static_cast<int>(changed.size()));
 }
 
 std::optional<Point> SdlBackend::CursorPos() {
   int x = 0;
   int y = 0;
   SDL_GetMouseState(&x, &y);
-  float lx = 0;
-  float ly = 0;
-  SDL_RenderWindowToLogical(renderer_.get(), x, y, &lx, &ly);
-  return Point{static_cast<int>(lx), static_cast<int>(ly)};
+  return Point{x, y};
 }
 
 std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
@@ -99,11 +115,16 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
     case SDL_QUIT:
       return InputEvent{K::CloseRequest};
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        return InputEvent{K::Expose};
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+          return InputEvent{K::Expose};
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return InputEvent{K::Resized};
+        case SDL_WINDOWEVENT_CLOSE:
+          return InputEvent{K::WindowClose};
+        default:
+          return std::nullopt;
       }
-      return std::nullopt;
     case SDL_MOUSEMOTION:
       return InputEvent{K::MouseMove, {e.motion.x, e.motion.y}};
     case SDL_MOUSEBUTTONDOWN:

@@ -1,7 +1,11 @@
 #pragma once
-// The real backend: one borderless full-screen window showing the logical screen scaled to
-// the display with its aspect kept. The video mode itself is never changed, so nothing is
+// The real backend: one window, full-screen on the desktop (or a resizable window), whose
+// own pixels the application draws into: the changed rectangles are copied and presented,
+// nothing else. No GL, no textures. The video mode itself is never changed, so nothing is
 // left to restore if the program dies.
+//
+// Implements: wall clock, SDL events (mouse, Enter, Esc, Alt+F4, the window manager's
+// close, quit, expose, resize), presentation, cursor position, window title and icon.
 
 #include <cstdint>
 #include <memory>

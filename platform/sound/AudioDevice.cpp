@@ -14,12 +14,15 @@ bool OpenMixer() {
 
 }  // namespace
 
-AudioDevice::AudioDevice() {
+bool AudioDevice::Ready() {
+  if (tried_) return ready_;
+  tried_ = true;
   ready_ = OpenMixer();
   if (!ready_) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ready_ = OpenMixer();
   }
+  return ready_;
 }
 
 AudioDevice::~AudioDevice() {

@@ -6,13 +6,15 @@ namespace platform {
 
 class AudioDevice {
  public:
-  AudioDevice();
+  AudioDevice() = default;
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
-  bool Ready() const { return ready_; }
+  // Opens the output the first time; whether sound can be played.
+  bool Ready();
 
  private:
+  bool tried_ = false;
   bool ready_ = false;
 };
 

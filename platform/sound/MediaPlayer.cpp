@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Exception.h"
+#include "platform/SdlPtr.h"
+#include "platform/files/FilePtr.h"
 #include "platform/loop/Application.h"
 #include "platform/sound/AudioDevice.h"
-#include "platform/Exception.h"
-#include "platform/files/FilePtr.h"
-#include "platform/SdlPtr.h"
 
 namespace platform {
 
@@ -18,7 +18,9 @@ struct TMediaPlayer::Sound {
 };
 
 TMediaPlayer::TMediaPlayer(TForm& owner, std::string name)
-    : owner_(owner), name_(std::move(name)) {}
+    : audio_(owner.Application().Audio()),
+      trace_(owner.Application().TraceSink()),
+      name_(std::move(name)) {}
 
 TMediaPlayer::~TMediaPlayer() { Close(); }
 
@@ -29,7 +31,7 @@ void TMediaPlayer::Close() {
 
 void TMediaPlayer::Open() {
   Close();
-  if (!owner_.Application().Audio().Ready()) throw Exception("Unknown error code");
+  if (!audio_.Ready()) throw Exception("Unknown error code");
   // Open the file ourselves first, so a missing file is described by the system.
   if (!FilePtr(std::fopen(FileName.c_str(), "rb"))) {
     const int err = errno;
@@ -48,7 +50,7 @@ void TMediaPlayer::Open() {
 void TMediaPlayer::Play() {
   if (!sound_) return;
   sound_->channel = Mix_PlayChannel(-1, sound_->chunk.get(), 0);
-  if (sound_->channel >= 0) owner_.Application().Trace("sound " + FileName);
+  if (sound_->channel >= 0) trace_.Trace("sound " + FileName);
 }
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 
 namespace platform {
 
+class AudioDevice;
 class TForm;
+class Tracer;
 
 class TMediaPlayer {
  public:
@@ -25,7 +27,8 @@ class TMediaPlayer {
 
  private:
   struct Sound;
-  TForm& owner_;
+  AudioDevice& audio_;
+  Tracer& trace_;
   std::string name_;
   std::unique_ptr<Sound> sound_;
 };

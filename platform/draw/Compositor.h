@@ -1,0 +1,48 @@
+#pragma once
+// The picture of the screen at the window's real size, kept between frames. Changes damage
+// logical rectangles; once per pass of the event loop the damaged part, in device pixels, is
+// recomposed from the windows in stacking order, and only those rectangles are presented.
+// Internal to the platform.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/draw/Pixman.h"
+#include "platform/draw/Viewport.h"
+
+namespace platform {
+
+class FontCache;
+class TWindow;
+
+class Compositor {
+ public:
+  Compositor(FontCache& fonts, Size logical, Size device);
+
+  const Viewport& View() const { return view_; }
+  // A new logical screen or window size: everything is damaged.
+  void Resize(Size logical, Size device);
+
+  // `r` (logical) needs recomposing, except where one of `covering` lies over it.
+  void Damage(const Rect& r, std::span<const Rect> covering = {});
+  void DamageAll();
+  bool Damaged() { return !damage_.Empty(); }
+
+  // Recomposes the damaged part from `windows` (bottom to top) and returns the device
+  // rectangles that changed. A window that fails to paint adds its error to `errors`.
+  std::vector<Rect> Compose(std::span<TWindow* const> windows, std::vector<std::string>& errors);
+
+  const std::uint32_t* Pixels() const { return pixman_image_get_data(frame_.get()); }
+  int Stride() const { return pixman_image_get_stride(frame_.get()); }
+  bool SavePng(const std::string& path) const;
+
+ private:
+  FontCache& fonts_;
+  Viewport view_;
+  PixmanImage frame_;
+  Region damage_;  // device pixels
+};
+
+}  // namespace platform
