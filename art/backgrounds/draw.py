@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the six 800 x 600 backgrounds of Sharobros as SVG files.
+"""Draws the six backgrounds of Sharobros as SVG files.
 
 Every picture shares one flat style: a light sky gradient (light enough for the
 black labels in the top strip), a few soft clouds, the landmark in flat colours
@@ -13,6 +13,7 @@ import os
 import sys
 
 W, H = 800, 600
+SCALE = 2  # the pictures ship at 1600 x 1200: always stretched to the window, they stay sharp
 GROUND = 420  # top edge of the pavement
 
 FONT = "DejaVu Sans, sans-serif"
@@ -162,7 +163,8 @@ def volga(top, bottom, far_bank=True):
 
 
 def svg(body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" '
+    # Drawn in the game's 800 x 600 screen coordinates, rendered at twice that size.
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W * SCALE}" height="{H * SCALE}" '
             f'viewBox="0 0 {W} {H}">\n{defs()}\n{body}\n</svg>\n')
 
 
