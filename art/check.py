@@ -49,7 +49,8 @@ def main(root):
     found += bmp_problems(os.path.join(root, "assets/hooligan.bmp"))
     expected = {os.path.join(root, "assets/ball.jpg"): ("JPEG", 253, 253)}
     for name in BACKGROUNDS:
-        expected[os.path.join(root, f"data/img/{name}.jpg")] = ("JPEG", 800, 600)
+        # twice the 800 x 600 screen they are stretched to
+        expected[os.path.join(root, f"data/img/{name}.jpg")] = ("JPEG", 1600, 1200)
     for path, want in expected.items():
         got = identify(path)
         if got != want:

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the six 800 x 600 backgrounds of Sharobros as SVG files.
+"""Draws the six backgrounds of Sharobros as SVG files.
 
 Every picture shares one flat style: a light sky gradient (light enough for the
 black labels in the top strip), a few soft clouds, the landmark in flat colours
 with simple shading, and a paved square along the bottom where the hooligans
-walk (their feet stand between y 420 and 550).
+walk (their feet stand between y 420 and 550). The menu's station (vokzal) has a
+departure board in the middle that gives every menu caption a ground it reads on.
 
 Usage: draw.py OUT_DIR   (writes OUT_DIR/<name>.svg for every scene)
 """
@@ -13,6 +14,7 @@ import os
 import sys
 
 W, H = 800, 600
+SCALE = 2  # the pictures ship at 1600 x 1200: always stretched to the window, they stay sharp
 GROUND = 420  # top edge of the pavement
 
 FONT = "DejaVu Sans, sans-serif"
@@ -59,40 +61,30 @@ def arch_window(x, y, w, h, glass="#34394F", frame="#F2EEE6", fw=3):
             + line(x + w / 2, y + fw + 2, x + w / 2, y + h, frame, 1.5))
 
 
+# Linear gradients by id: downwards ("v") or left to right ("h"), with their stops.
+GRADIENTS = {
+    "sky": ("v", [(0, "#B3DAF2"), (0.55, "#D4EBF8"), (1, "#F1F8FB")]),
+    "pave": ("v", [(0, "#D9D3C7"), (1, "#B9B1A4")]),
+    "water": ("v", [(0, "#6FA9CF"), (1, "#3F7FAE")]),
+    "glass": ("h", [(0, "#7FC3E0"), (0.5, "#4C97BF"), (1, "#2C6A90")]),
+    "glassv": ("v", [(0, "#8ACBE6"), (1, "#3D86B0")]),
+    "metal": ("h", [(0, "#FAFAFA"), (0.45, "#E2E4E8"), (1, "#A9AEB7")]),
+    "board": ("v", [(0, "#243042"), (1, "#141B26")]),
+    "plate": ("v", [(0, "#FFFFFF"), (1, "#DDE5EE")]),
+    "concrete": ("h", [(0, "#EDEBE6"), (1, "#B8B4AC")]),
+}
+
+
 def defs():
-    return """<defs>
-  <linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#B3DAF2"/>
-    <stop offset="0.55" stop-color="#D4EBF8"/>
-    <stop offset="1" stop-color="#F1F8FB"/>
-  </linearGradient>
-  <linearGradient id="pave" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#D9D3C7"/>
-    <stop offset="1" stop-color="#B9B1A4"/>
-  </linearGradient>
-  <linearGradient id="water" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#6FA9CF"/>
-    <stop offset="1" stop-color="#3F7FAE"/>
-  </linearGradient>
-  <linearGradient id="glass" x1="0" y1="0" x2="1" y2="0">
-    <stop offset="0" stop-color="#7FC3E0"/>
-    <stop offset="0.5" stop-color="#4C97BF"/>
-    <stop offset="1" stop-color="#2C6A90"/>
-  </linearGradient>
-  <linearGradient id="glassv" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#8ACBE6"/>
-    <stop offset="1" stop-color="#3D86B0"/>
-  </linearGradient>
-  <linearGradient id="metal" x1="0" y1="0" x2="1" y2="0">
-    <stop offset="0" stop-color="#FAFAFA"/>
-    <stop offset="0.45" stop-color="#E2E4E8"/>
-    <stop offset="1" stop-color="#A9AEB7"/>
-  </linearGradient>
-  <linearGradient id="concrete" x1="0" y1="0" x2="1" y2="0">
-    <stop offset="0" stop-color="#EDEBE6"/>
-    <stop offset="1" stop-color="#B8B4AC"/>
-  </linearGradient>
-</defs>"""
+    out = ["<defs>"]
+    for name, (way, stops) in GRADIENTS.items():
+        x2, y2 = (0, 1) if way == "v" else (1, 0)
+        out.append(f'  <linearGradient id="{name}" x1="0" y1="0" x2="{x2}" y2="{y2}">')
+        out += [f'    <stop offset="{at:g}" stop-color="{colour}"/>' for at, colour in stops]
+        out.append("  </linearGradient>")
+    out.append('  <filter id="soft" x="-0.1" y="-0.1" width="1.2" height="1.2">\n'
+               '    <feGaussianBlur stdDeviation="6"/>\n  </filter>')
+    return "\n".join(out + ["</defs>"])
 
 
 def sky():
@@ -162,7 +154,8 @@ def volga(top, bottom, far_bank=True):
 
 
 def svg(body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" '
+    # Drawn in the game's 800 x 600 screen coordinates, rendered at twice that size.
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W * SCALE}" height="{H * SCALE}" '
             f'viewBox="0 0 {W} {H}">\n{defs()}\n{body}\n</svg>\n')
 
 
@@ -488,10 +481,52 @@ def scene_vokzal():
     # platform and canopy pillars
     o.append(pavement())
     o.append(rect(0, GROUND + 6, W, 5, "#F2C21A"))
-    # a soft light band behind the menu so its captions read well
-    o.append(rect(204, 8, 402, 548, "#F7F9FC", 'rx="18" opacity="0.6"'))
-    o.append(rect(210, 88, 390, 462, "#EEF2F7", 'rx="14" opacity="0.5"'))
+    o.append(departure_board())
     return svg("\n".join(o))
+
+
+# Where the menu puts its title and its four buttons (logical 800 x 600 coordinates).
+MENU_TITLE = (224, 16, 377, 65)
+MENU_BUTTONS = [(216, 96, 377, 97), (216, 232, 377, 97), (216, 344, 377, 97), (216, 448, 377, 97)]
+
+
+def departure_board():
+    """The menu's panel: a station departure board standing on the platform.
+
+    Its captions are drawn by the game in fixed colours: the red title and the red ВЫХОД need
+    a nearly black ground, the lime ones a dark one and the navy НОВАЯ ИГРА a light one, so
+    the title and three buttons sit on dark split-flap rows and the first button on a light
+    plate.  Every caption then stands at least 3:1 against what is behind it.
+    """
+    left, top, right, bottom = 202, 6, 608, 560
+    o = []
+    # legs on the platform, then a soft shadow under the board
+    for x in (246, 552):
+        o.append(rect(x, bottom - 10, 10, 600 - bottom, "#3C4148") + rect(x - 7, 590, 24, 6, "#2B2F35", 'rx="2"'))
+    o.append(rect(left + 6, top + 10, right - left, bottom - top, "#0B1622",
+                  'rx="16" opacity="0.35" filter="url(#soft)"'))
+    # steel frame and the dark face
+    o.append(rect(left, top, right - left, bottom - top, "url(#metal)", 'rx="16"'))
+    o.append(rect(left + 5, top + 5, right - left - 10, bottom - top - 10, "url(#board)", 'rx="12"'))
+    for x, y in ((left + 12, top + 12), (right - 12, top + 12), (left + 12, bottom - 12), (right - 12, bottom - 12)):
+        o.append(circle(x, y, 3, "#8A939E") + circle(x - 0.8, y - 0.8, 1.2, "#D6DBE1"))
+    # the title's window
+    tx, ty, tw, th = MENU_TITLE
+    o.append(rect(214, ty - 2, 382, th + 4, "#080B10", 'rx="8" stroke="#2E3846" stroke-width="1.5"'))
+    # the first button: a light plate with a start arrow
+    x, y, w, h = MENU_BUTTONS[0]
+    o.append(rect(x + 6, y + 7, w - 12, h - 14, "url(#plate)", 'rx="9" stroke="#8FA6BE" stroke-width="1.5"'))
+    o.append(poly("#1F4B8F", (x + 22, y + h / 2 - 11), (x + 40, y + h / 2), (x + 22, y + h / 2 + 11)))
+    # an amber rule between the start and the rest, like the platform's edge line
+    o.append(rect(236, 210, 338, 3, "#F2C21A", 'rx="1.5"') + circle(226, 211.5, 3, "#F2C21A")
+             + circle(584, 211.5, 3, "#F2C21A"))
+    # the other buttons: dark split-flap rows with a lamp at each end
+    for x, y, w, h in MENU_BUTTONS[1:]:
+        o.append(rect(x + 6, y + 7, w - 12, h - 14, "#080B10", 'rx="8" stroke="#344052" stroke-width="1.5"'))
+        o.append(line(x + 8, y + h / 2, x + w - 8, y + h / 2, "#1A212B", 1.5))
+        for lx in (x + 24, x + w - 24):
+            o.append(circle(lx, y + h / 2, 7, "#F2C21A", 'opacity="0.25"') + circle(lx, y + h / 2, 4, "#F6CF45"))
+    return "".join(o)
 
 
 SCENES = {
