@@ -11,17 +11,22 @@
 
 namespace platform {
 
-Compositor::Compositor(FontCache& fonts, Size logical, Size device) : fonts_(fonts) {
-  Resize(logical, device);
+Compositor::Compositor(FontCache& fonts, Size logical, Size device, std::uint32_t* pixels,
+                       int stride)
+    : fonts_(fonts) {
+  Resize(logical, device, pixels, stride);
 }
 
-void Compositor::Resize(Size logical, Size device) {
+void Compositor::Resize(Size logical, Size device, std::uint32_t* pixels, int stride) {
   device.width = std::max(1, device.width);
   device.height = std::max(1, device.height);
-  if (!frame_ || view_.Device().width != device.width || view_.Device().height != device.height) {
-    frame_.reset(
-        pixman_image_create_bits(PIXMAN_x8r8g8b8, device.width, device.height, nullptr, 0));
+  // Pixels of our own are kept while the size stays; given ones are taken as they come.
+  if (pixels || !frame_ || owned_ == false || view_.Device().width != device.width ||
+      view_.Device().height != device.height) {
+    frame_.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, device.width, device.height, pixels,
+                                          pixels ? stride : 0));
     if (!frame_) throw Exception("Out of memory for the screen");
+    owned_ = pixels == nullptr;
   }
   view_ = Viewport(logical, device);
   DamageAll();

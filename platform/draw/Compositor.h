@@ -19,11 +19,14 @@ class TWindow;
 
 class Compositor {
  public:
-  Compositor(FontCache& fonts, Size logical, Size device);
+  // `pixels`: where to keep the picture (`stride` bytes a row, `device` pixels), such as the
+  // window's own pixels; nullptr: memory of its own.
+  Compositor(FontCache& fonts, Size logical, Size device, std::uint32_t* pixels = nullptr,
+             int stride = 0);
 
   const Viewport& View() const { return view_; }
-  // A new logical screen or window size: everything is damaged.
-  void Resize(Size logical, Size device);
+  // A new logical screen or window size, or new pixels: everything is damaged.
+  void Resize(Size logical, Size device, std::uint32_t* pixels = nullptr, int stride = 0);
 
   // `r` (logical) needs recomposing, except where one of `covering` lies over it.
   void Damage(const Rect& r, std::span<const Rect> covering = {});
@@ -42,6 +45,7 @@ class Compositor {
   FontCache& fonts_;
   Viewport view_;
   PixmanImage frame_;
+  bool owned_ = false;  // frame_'s pixels are its own
   Region damage_;  // device pixels
 };
 

@@ -17,6 +17,7 @@ TApplication::TApplication(Backend& backend)
   backend_.Attach(*this);
   backend_.SetLogicalSize(screen_);
   compositor_ = std::make_unique<Compositor>(*fonts_, screen_, backend_.WindowSize());
+  ResizeScreen();
 }
 
 TApplication::~TApplication() {
@@ -107,7 +108,7 @@ void TApplication::Dispatch(const InputEvent& e) {
       compositor_->DamageAll();
       return;
     case K::Resized:
-      compositor_->Resize(screen_, backend_.WindowSize());
+      ResizeScreen();
       return;
     case K::CloseRequest:
       // A quit from outside ends the program as closing the menu would.
@@ -193,10 +194,17 @@ bool TApplication::ChangeDisplaySettings(std::uint16_t width, std::uint16_t heig
   if (width == 0 || height == 0) return false;
   screen_ = {width, height};
   backend_.SetLogicalSize(screen_);
-  compositor_->Resize(screen_, backend_.WindowSize());
+  ResizeScreen();
   Trace("display " + std::to_string(width) + "x" + std::to_string(height));
   for (auto& f : forms_) f->ScreenResized(width, height);
   return true;
+}
+
+void TApplication::ResizeScreen() {
+  const Size window = backend_.WindowSize();
+  int stride = 0;
+  std::uint32_t* pixels = backend_.WindowPixels(stride);
+  compositor_->Resize(screen_, window, pixels, stride);
 }
 
 void TApplication::InvalidateWindow(const TWindow& w, const Rect& r) {

@@ -108,6 +108,8 @@ class TApplication : public BackendClient {
   bool HandleWaitingMessage();
   void Dispatch(const InputEvent& e);
   void Paint();
+  // The window or the logical screen changed size: everything is drawn anew.
+  void ResizeScreen();
   void UpdateActive();
   // Takes a window out of the stacking order without moving the focus.
   void RemoveWindow(TWindow& w);

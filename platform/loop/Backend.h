@@ -59,8 +59,15 @@ class Backend : public Tracer {
   virtual std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) = 0;
   // The drawing area in pixels.
   virtual Size WindowSize() = 0;
-  // Shows `rects` of a picture of WindowSize() (32-bit xRGB rows `stride` bytes apart);
-  // the rest of the window stays as it was.
+  // The window's own pixels (32-bit xRGB, kept between presents) when they can be drawn
+  // into directly, saving a copy of the screen; nullptr otherwise. Valid until the next
+  // Resized event.
+  virtual std::uint32_t* WindowPixels(int& stride) {
+    stride = 0;
+    return nullptr;
+  }
+  // Shows `rects` of a picture of WindowSize() (32-bit xRGB rows `stride` bytes apart, the
+  // window's own pixels or a copy); the rest of the window stays as it was.
   virtual void Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) = 0;
   // The mouse cursor in window pixels, when it can be read.
   virtual std::optional<Point> CursorPos() = 0;

@@ -19,6 +19,7 @@ class SdlBackend : public Backend {
   std::uint64_t Now() override { return SDL_GetTicks64(); }
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) override;
   Size WindowSize() override;
+  std::uint32_t* WindowPixels(int& stride) override;
   void Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) override;
   std::optional<Point> CursorPos() override;
   Size DesktopSize() override { return desktop_; }
@@ -83,21 +84,34 @@ Size SdlBackend::WindowSize() {
   return size_;
 }
 
+std::uint32_t* SdlBackend::WindowPixels(int& stride) {
+  stride = 0;
+  SDL_Surface* s = SDL_GetWindowSurface(window_.get());
+  if (!s || SDL_MUSTLOCK(s)) return nullptr;
+  const Uint32 format = s->format->format;
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+  stride = s->pitch;
+  return static_cast<std::uint32_t*>(s->pixels);
+}
+
 void SdlBackend::Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) {
   SDL_Surface* s = SDL_GetWindowSurface(window_.get());
   // A picture drawn for an older size waits for the resize that is on its way.
   if (!s || s->w != size_.width || s->h != size_.height) return;
+  std::vector<SDL_Rect> changed;
+  changed.reserve(rects.size());
+  for (const Rect& r : rects) changed.push_back({r.left, r.top, r.width, r.height});
+  if (pixels == s->pixels) {
+    SDL_UpdateWindowSurfaceRects(window_.get(), changed.data(), static_cast<int>(changed.size()));
+    return;
+  }
   SurfacePtr frame(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), s->w,
                                                       s->h, 32, stride, SDL_PIXELFORMAT_RGB888));
   if (!frame) return;
   SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
-  std::vector<SDL_Rect> changed;
-  changed.reserve(rects.size());
-  for (const Rect& r : rects) {
-    SDL_Rect sr{r.left, r.top, r.width, r.height};
-    SDL_Rect dr = sr;
-    SDL_BlitSurface(frame.get(), &sr, s, &dr);
-    changed.push_back(sr);
+  for (SDL_Rect r : changed) {
+    SDL_Rect dst = r;
+    SDL_BlitSurface(frame.get(), &r, s, &dst);
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), changed.data(), static_cast<int>(changed.size()));
 }
