@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/files/Cp1251.h"
 #include "platform/Exception.h"
+#include "platform/files/Cp1251.h"
 #include "platform/files/TextFile.h"
 
 namespace {

@@ -9,15 +9,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/loop/Application.h"
-#include "platform/forms/Form.h"
 #include "platform/Geometry.h"
+#include "platform/forms/Form.h"
+#include "platform/loop/Application.h"
 #include "platform/loop/ReplayBackend.h"
 #include "platform/loop/Timer.h"
 
@@ -34,10 +35,30 @@ class TestForm : public platform::TForm {
   }
 };
 
+// The replay backend, keeping what was presented; optionally a window of another size than
+// the logical screen (script positions are then window pixels).
+class RecordingBackend : public platform::ReplayBackend {
+ public:
+  RecordingBackend(std::istream& script, std::ostream& trace, platform::Size desktop,
+                   platform::Size window)
+      : ReplayBackend(script, trace, desktop), window_(window) {}
+  platform::Size WindowSize() override {
+    return window_.width > 0 ? window_ : ReplayBackend::WindowSize();
+  }
+  void Present(const std::uint32_t*, int, std::span<const platform::Rect> rects) override {
+    presents.emplace_back(rects.begin(), rects.end());
+  }
+  std::vector<std::vector<platform::Rect>> presents;
+
+ private:
+  platform::Size window_;
+};
+
 class Toolkit {
  public:
-  explicit Toolkit(const std::string& script, platform::Size desktop = {800, 600})
-      : script_(script), backend_(script_, trace_, desktop), app(backend_) {}
+  explicit Toolkit(const std::string& script, platform::Size desktop = {800, 600},
+                   platform::Size window = {})
+      : script_(script), backend_(script_, trace_, desktop, window), app(backend_) {}
 
   template <class Form>
   Form& Create() {
@@ -76,7 +97,9 @@ class Toolkit {
 
   std::istringstream script_;
   std::ostringstream trace_;
-  platform::ReplayBackend backend_;
+
+ public:
+  RecordingBackend backend_;
 
  public:
   platform::TApplication app;

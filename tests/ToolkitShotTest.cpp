@@ -2,8 +2,6 @@
 // and an information box over it, saved with the replay `shot` command.
 // SHAROBROS_TOOLKIT_SHOT=docs/toolkit.png keeps the picture (the one in the docs).
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "Shots.h"
 #include "TestSupport.h"
 #include "Toolkit.h"
 #include "platform/forms/Dialogs.h"
@@ -48,22 +47,6 @@ class ShowcaseForm : public platform::TForm {
   platform::TSpeedButton button{*this, "button"};
 };
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-Surface LoadRgb(const std::string& path) {
-  Surface loaded(IMG_Load(path.c_str()));
-  if (!loaded) return nullptr;
-  return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-}
-
-std::uint32_t Rgb(const SDL_Surface& s, int x, int y) {
-  const auto* row = static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch;
-  return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
-}
-
 TEST(ToolkitShot, InformationBoxCentredOverAFormWithItsIcon) {
   testing_support::TempDir dir;
   const char* keep = std::getenv("SHAROBROS_TOOLKIT_SHOT");
@@ -80,15 +63,14 @@ TEST(ToolkitShot, InformationBoxCentredOverAFormWithItsIcon) {
   tk.Run();
   ASSERT_EQ(tk.Events("box-closed").size(), 1u);
 
-  const Surface shot = LoadRgb(path);
-  ASSERT_TRUE(shot) << IMG_GetError();
-  ASSERT_EQ(shot->w, 800);
-  ASSERT_EQ(shot->h, 600);
+  const testing_support::Shot shot(path);
+  ASSERT_EQ(shot.width, 800);
+  ASSERT_EQ(shot.height, 600);
   // The caption strip: its extent gives the box's, which is centred on the screen.
-  int left = shot->w, right = -1, top = shot->h;
-  for (int y = 0; y < shot->h; ++y) {
-    for (int x = 0; x < shot->w; ++x) {
-      if (Rgb(*shot, x, y) != kTitleBar) continue;
+  int left = shot.width, right = -1, top = shot.height;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) != kTitleBar) continue;
       left = std::min(left, x);
       right = std::max(right, x);
       top = std::min(top, y);
@@ -99,7 +81,7 @@ TEST(ToolkitShot, InformationBoxCentredOverAFormWithItsIcon) {
   EXPECT_LE(right - left, 800 / 2 + 100);  // the text is wrapped at half the screen
   // The icon's disc, left of its sign, below the caption.
   const int iconTop = top - 1 + 24 + 14;
-  EXPECT_EQ(Rgb(*shot, left - 1 + 14 + 5, iconTop + 16), kInfoIcon);
+  EXPECT_EQ(shot.At(left - 1 + 14 + 5, iconTop + 16), kInfoIcon);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class Compositor {
   Viewport view_;
   PixmanImage frame_;
   bool owned_ = false;  // frame_'s pixels are its own
-  Region damage_;  // device pixels
+  Region damage_;       // device pixels
 };
 
 }  // namespace platform

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files/Cp1251.h"
 #include "platform/Exception.h"
+#include "platform/files/Cp1251.h"
 
 namespace platform {
 namespace {
