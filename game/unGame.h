@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/loop/Application.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
-#include "platform/sound/MediaPlayer.h"
+#include "platform/loop/Application.h"
 #include "platform/loop/Timer.h"
+#include "platform/sound/MediaPlayer.h"
 
 namespace unGame {
 

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
-#include "platform/loop/Application.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/SpeedButton.h"
+#include "platform/loop/Application.h"
 
 namespace unMenu {
 

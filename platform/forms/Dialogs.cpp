@@ -1,5 +1,6 @@
 #include "platform/forms/Dialogs.h"
 
+#include "platform/forms/MessageBox.h"
 #include "platform/loop/Application.h"
 
 namespace platform {
@@ -7,10 +8,12 @@ namespace platform {
 int MessageDlg(TApplication& app, const std::string& msg, TMsgDlgType type,
                std::initializer_list<TMsgDlgBtn>, int) {
   static constexpr BoxKind kKinds[] = {BoxKind::Warning, BoxKind::Error, BoxKind::Information};
-  app.ShowBox(kKinds[type], msg);
+  ShowBox(app, kKinds[type], msg);
   return mrOk;
 }
 
-void ShowMessage(TApplication& app, const std::string& msg) { app.ShowBox(BoxKind::Plain, msg); }
+void ShowMessage(TApplication& app, const std::string& msg) { ShowBox(app, BoxKind::Plain, msg); }
+
+void ShowErrorBox(TApplication& app, const std::string& msg) { ShowBox(app, BoxKind::Fault, msg); }
 
 }  // namespace platform

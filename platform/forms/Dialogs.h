@@ -17,5 +17,7 @@ int MessageDlg(TApplication& app, const std::string& msg, TMsgDlgType type,
                std::initializer_list<TMsgDlgBtn> buttons, int helpContext);
 // A box captioned with the application's title, without an icon.
 void ShowMessage(TApplication& app, const std::string& msg);
+// The error box: captioned with the application's title, with the stop icon.
+void ShowErrorBox(TApplication& app, const std::string& msg);
 
 }  // namespace platform

@@ -11,7 +11,14 @@ TForm::TForm(TApplication& app, std::string name, bool visibleWhenCreated)
       width_(app.ScreenWidth()),
       height_(app.ScreenHeight()) {}
 
-TForm::~TForm() { Application().FormDestroyed(*this); }
+TForm::~TForm() { Application().WindowDestroyed(*this); }
+
+void TForm::Created() {
+  Application().Invoke([this] {
+    if (OnCreate) OnCreate();
+  });
+  if (visibleWhenCreated_) Show();
+}
 
 void TForm::SetVisible(bool on) {
   if (on == visible_) return;

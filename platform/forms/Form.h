@@ -23,10 +23,10 @@ class TForm : public TWindow {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool on);
-  void Show();  // visible and in front
+  void Show() override;  // visible and in front
   void Hide();
   // The close handler, then: the main form ends the program, any other form is hidden.
-  void Close();
+  void Close() override;
   void BringToFront();
 
   int Width() const { return width_; }
@@ -36,12 +36,14 @@ class TForm : public TWindow {
   void SetWidth(int w);
   void SetHeight(int h);
   // Maximized: follows the screen's size.
-  void ScreenResized(int width, int height);
+  void ScreenResized(int width, int height) override;
 
   Rect ScreenRect() const override { return {0, 0, width_, height_}; }
-  void KeyAltF4() override { Close(); }
-
-  bool VisibleWhenCreated() const { return visibleWhenCreated_; }
+  // The creation handler, then shown if it is visible when created.
+  void Created() override;
+  void Activated() override {
+    if (OnActivate) OnActivate();
+  }
 
  protected:
   void PaintFace(Painter& painter) override;

@@ -228,6 +228,15 @@ MessageBox::MessageBox(TApplication& app, BoxKind kind, const std::string& capti
 
 MessageBox::~MessageBox() = default;
 
+void ShowBox(TApplication& app, BoxKind kind, const std::string& text) {
+  const BoxStyle& style = StyleOf(kind);
+  MessageBox box(app, kind, style.caption ? style.caption : app.Title(), text);
+  app.Trace(std::string("box ") + style.name + " " + text);
+  app.RunModal(box);
+  app.Trace(std::string("box-closed ") + style.name + " " + text);
+  app.UpdateActive();
+}
+
 void MessageBox::PaintFace(Painter& painter) {
   painter.Fill(rect_, colours::kBtnFace);
   painter.Frame(rect_, kFrameLight, kFrameDark);

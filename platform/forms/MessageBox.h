@@ -21,16 +21,14 @@ class MessageBox : public TWindow {
   MessageBox(TApplication& app, BoxKind kind, const std::string& caption, const std::string& text);
   ~MessageBox() override;
 
-  bool IsDone() const { return done_; }
   void Done() { done_ = true; }
-  // Windows this box disabled when it opened; enabled again when it closes.
-  std::vector<TWindow*> disabled;
 
   bool IsBox() const override { return true; }
+  bool ModalDone() const override { return done_; }
   Rect ScreenRect() const override { return rect_; }
+  void Close() override { Done(); }
   void KeyEnter() override { Done(); }
   void KeyEscape() override { Done(); }
-  void KeyAltF4() override { Done(); }
 
  protected:
   void PaintFace(Painter& painter) override;
@@ -50,6 +48,10 @@ class MessageBox : public TWindow {
 // `text` broken into lines no wider than `width`: at blanks where it can, inside a word (at
 // a character boundary) where a word alone is wider, at every line end; at most `maxLines`.
 // Each word is measured once, so the time grows with the text's length, not its square.
+// Shows a modal box of `kind` (its caption and icon come with the kind) and waits, running
+// the loop, until it is dismissed. Timers, painting and other boxes go on meanwhile.
+void ShowBox(TApplication& app, BoxKind kind, const std::string& text);
+
 std::vector<std::string> WrapText(FontCache& fonts, const TFont& font, const std::string& text,
                                   int width, std::size_t maxLines);
 

@@ -25,7 +25,17 @@ class TWindow {
   TApplication& Application() const { return app_; }
   const std::string& Name() const { return name_; }
   virtual Rect ScreenRect() const = 0;
+  // A modal box: it never takes the focus as a form does, and a click on a window it
+  // disabled brings it forward.
   virtual bool IsBox() const { return false; }
+
+  // What the application does with its windows.
+  virtual void Created() {}                        // right after creation
+  virtual void Show() {}                           // visible and in front
+  virtual void Close() {}                          // as Alt+F4 would
+  virtual void Activated() {}                      // the focus came to it from another window
+  virtual void ScreenResized(int, int) {}          // the logical screen changed size
+  virtual bool ModalDone() const { return true; }  // a modal window's loop may end
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
@@ -35,7 +45,7 @@ class TWindow {
   // Keys reach the top enabled window only.
   virtual void KeyEnter() {}
   virtual void KeyEscape() {}
-  virtual void KeyAltF4() {}
+  virtual void KeyAltF4() { Close(); }
 
   // The topmost visible component under `p`, if any.
   TControl* ControlAt(Point p) const;

@@ -3,7 +3,8 @@
 #include "platform/Exception.h"
 #include "platform/draw/Compositor.h"
 #include "platform/draw/FontCache.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/forms/Control.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/sound/AudioDevice.h"
 
 namespace platform {
@@ -33,12 +34,9 @@ void TApplication::SetTitle(std::string title) {
   backend_.SetTitle(title_);
 }
 
-void TApplication::FormCreated(TForm& form) {
-  if (!mainForm_) mainForm_ = &form;
-  Invoke([&] {
-    if (form.OnCreate) form.OnCreate();
-  });
-  if (form.VisibleWhenCreated()) form.Show();
+void TApplication::WindowCreated(TWindow& w) {
+  if (!mainForm_) mainForm_ = &w;
+  w.Created();
 }
 
 void TApplication::Run() {
@@ -153,41 +151,36 @@ void TApplication::Dispatch(const InputEvent& e) {
   }
 }
 
-void TApplication::ShowBox(BoxKind kind, const std::string& text) {
-  const BoxStyle& style = StyleOf(kind);
-  MessageBox box(*this, kind, style.caption ? style.caption : title_, text);
+void TApplication::RunModal(TWindow& modal) {
+  std::vector<TWindow*> disabled;
   for (TWindow* w : stack_.BottomToTop()) {
     if (w->Enabled()) {
       w->SetEnabled(false);
-      box.disabled.push_back(w);
+      disabled.push_back(w);
     }
   }
   stack_.PointerCancelled();
-  Trace(std::string("box ") + style.name + " " + text);
-  WindowShown(box);
-  {
-    // However the loop is left (dismissed, the program ended, or something no handler
-    // catches unwinding through it), the box leaves the screen here, once.
-    struct Leave {
-      TApplication& app;
-      MessageBox& box;
-      ~Leave() {
-        box.Done();
-        app.RemoveWindow(box);
-        for (TWindow* w : box.disabled) w->SetEnabled(true);
-      }
-    } leave{*this, box};
-    while (!box.IsDone() && !terminated_) HandleMessage();
-  }
-  Trace(std::string("box-closed ") + style.name + " " + text);
-  UpdateActive();
+  WindowShown(modal);
+  // However the loop is left (done, the program ended, or something no handler catches
+  // unwinding through it), the window leaves the screen here, once.
+  struct Leave {
+    TApplication& app;
+    TWindow& modal;
+    std::vector<TWindow*>& disabled;
+    ~Leave() {
+      modal.Close();
+      app.RemoveWindow(modal);
+      for (TWindow* w : disabled) w->SetEnabled(true);
+    }
+  } leave{*this, modal, disabled};
+  while (!modal.ModalDone() && !terminated_) HandleMessage();
 }
 
 void TApplication::HandleException(const std::exception& e) {
   std::string text = e.what();
   // A message that does not end in punctuation gets its closing full stop.
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  ShowBox(BoxKind::Fault, text);
+  ShowErrorBox(*this, text);
 }
 
 bool TApplication::ChangeDisplaySettings(std::uint16_t width, std::uint16_t height) {
@@ -232,23 +225,19 @@ void TApplication::BringToFront(TWindow& w) {
   if (stack_.Contains(w)) WindowShown(w);
 }
 
-void TApplication::FormDestroyed(TForm& f) {
-  WindowHidden(f);
-  stack_.FormGone(f);
-  if (mainForm_ == &f) mainForm_ = nullptr;
+void TApplication::WindowDestroyed(TWindow& w) {
+  WindowHidden(w);
+  stack_.WindowGone(w);
+  if (mainForm_ == &w) mainForm_ = nullptr;
 }
 
-// The focus goes to the topmost enabled window. A form's activation handler runs when the
-// focus comes to it from another form or from none, not when a box over it closes.
 void TApplication::UpdateActive() {
   // Once the program has ended, windows going away hand the focus to nobody.
   if (terminated_) return;
-  TForm* form = stack_.TakeFocusChange();
-  if (!form) return;
-  Trace("window " + form->Name() + " activated");
-  Invoke([form] {
-    if (form->OnActivate) form->OnActivate();
-  });
+  TWindow* w = stack_.TakeFocusChange();
+  if (!w) return;
+  Trace("window " + w->Name() + " activated");
+  Invoke([w] { w->Activated(); });
 }
 
 }  // namespace platform

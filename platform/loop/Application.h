@@ -1,11 +1,11 @@
 #pragma once
 // The application object: the forms, the timers, and the one event loop (nested for every
-// modal box). It reads time and input only from its Backend, keeps the windows in a
-// WindowStack and has the Compositor draw what changed.
+// modal window). It reads time and input only from its Backend, keeps the windows in a
+// WindowStack and has the Compositor draw what changed. It knows windows only as TWindow.
 //
 //   Run / HandleMessage / ProcessMessages   - the loop
 //   CreateForm / MainForm                   - forms; the first created is the main one
-//   ShowBox / HandleException / Invoke      - modal boxes and the error box
+//   RunModal / HandleException / Invoke     - modal windows and the error box
 //   ChangeDisplaySettings / ScreenWidth     - the logical screen
 //   WindowShown / InvalidateWindow / ...    - what forms, boxes and components report
 //   Timers / Fonts / Audio / TraceSink         - the services components take at creation
@@ -19,8 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forms/BoxKind.h"
-#include "platform/forms/Form.h"
+#include "platform/forms/Window.h"
 #include "platform/loop/Backend.h"
 #include "platform/loop/Timer.h"
 #include "platform/loop/WindowStack.h"
@@ -45,9 +44,9 @@ class TApplication : public BackendClient {
     auto form = std::make_unique<T>(*this);
     reference = form.get();
     forms_.push_back(std::move(form));
-    FormCreated(*reference);
+    WindowCreated(*reference);
   }
-  TForm* MainForm() const { return mainForm_; }
+  TWindow* MainForm() const { return mainForm_; }
 
   void Run();
   // Handles every message that is already waiting, without blocking.
@@ -55,9 +54,9 @@ class TApplication : public BackendClient {
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
-  // Shows a modal box of `kind` (its caption and icon come with the kind) and runs a nested
-  // loop until it is dismissed. Timers, painting and other boxes go on meanwhile.
-  void ShowBox(BoxKind kind, const std::string& text);
+  // Shows `w` over every other window, which it disables, and runs a nested loop until it
+  // says it is done (or the program ends). Timers, painting and other boxes go on meanwhile.
+  void RunModal(TWindow& w);
   // The error box for an exception that escaped a handler.
   void HandleException(const std::exception& e);
   // Runs a handler; an exception it lets escape is shown in the error box.
@@ -93,7 +92,10 @@ class TApplication : public BackendClient {
   void WindowShown(TWindow& w);
   void WindowHidden(TWindow& w);
   void BringToFront(TWindow& w);
-  void FormDestroyed(TForm& f);
+  void WindowDestroyed(TWindow& w);
+  // The focus goes to the topmost enabled window. A form's activation handler runs when the
+  // focus comes to it from another form or from none, not when a box over it closes.
+  void UpdateActive();
   // `r` (screen coordinates) of `w` changed; what windows above it cover stays as it is.
   void InvalidateWindow(const TWindow& w, const Rect& r);
   void ControlGone(TControl& c) { stack_.ControlGone(c); }
@@ -103,14 +105,13 @@ class TApplication : public BackendClient {
   std::string StateLine() override { return stateReporter_ ? stateReporter_() : std::string(); }
 
  private:
-  void FormCreated(TForm& form);
+  void WindowCreated(TWindow& w);
   void HandleMessage();
   bool HandleWaitingMessage();
   void Dispatch(const InputEvent& e);
   void Paint();
   // The window or the logical screen changed size: everything is drawn anew.
   void ResizeScreen();
-  void UpdateActive();
   // Takes a window out of the stacking order without moving the focus.
   void RemoveWindow(TWindow& w);
 
@@ -122,8 +123,8 @@ class TApplication : public BackendClient {
   TimerQueue timers_;
   std::unique_ptr<Compositor> compositor_;
   WindowStack stack_;
-  std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* mainForm_ = nullptr;
+  std::vector<std::unique_ptr<TWindow>> forms_;
+  TWindow* mainForm_ = nullptr;
   std::vector<std::string> paintErrors_;
   std::function<std::string()> stateReporter_;
   bool terminated_ = false;

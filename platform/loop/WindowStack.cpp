@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/forms/Control.h"
-#include "platform/forms/Form.h"
 #include "platform/forms/Window.h"
 
 namespace platform {
@@ -56,21 +55,19 @@ TWindow* WindowStack::At(Point p) const {
   return nullptr;
 }
 
-TForm* WindowStack::TakeFocusChange() {
+TWindow* WindowStack::TakeFocusChange() {
   TWindow* top = TopEnabled();
   if (!top) {
     if (windows_.empty()) active_ = nullptr;
     return nullptr;
   }
-  if (top->IsBox()) return nullptr;
-  auto* form = static_cast<TForm*>(top);
-  if (form == active_) return nullptr;
-  active_ = form;
-  return form;
+  if (top->IsBox() || top == active_) return nullptr;
+  active_ = top;
+  return top;
 }
 
-void WindowStack::FormGone(const TForm& f) {
-  if (active_ == &f) active_ = nullptr;
+void WindowStack::WindowGone(const TWindow& w) {
+  if (active_ == &w) active_ = nullptr;
 }
 
 void WindowStack::PointerMoved(Point p) {

@@ -10,7 +10,6 @@
 namespace platform {
 
 class TControl;
-class TForm;
 class TWindow;
 
 class WindowStack {
@@ -27,10 +26,10 @@ class WindowStack {
   TWindow* TopEnabledBox() const;
   TWindow* At(Point p) const;
 
-  // The form that should have the focus now, if the focus moves to it: the top enabled
-  // window when it is a form other than the one that had the focus last. Records it.
-  TForm* TakeFocusChange();
-  void FormGone(const TForm& f);
+  // The window that should have the focus now, if the focus moves to it: the top enabled
+  // window when it is not a box and not the one that had the focus last. Records it.
+  TWindow* TakeFocusChange();
+  void WindowGone(const TWindow& w);
   void ClearFocus() { active_ = nullptr; }
 
   // The mouse moved to `p`: the component under it gets the hover, the previous one loses
@@ -51,7 +50,7 @@ class WindowStack {
 
  private:
   std::vector<TWindow*> windows_;  // bottom to top
-  TForm* active_ = nullptr;        // the form that last had the focus
+  TWindow* active_ = nullptr;      // the window that last had the focus
   Point pointer_{};
   bool pointerKnown_ = false;
   TControl* hover_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
 #include "platform/files/FilePtr.h"
+#include "platform/forms/Form.h"
 #include "platform/loop/Application.h"
 #include "platform/sound/AudioDevice.h"
 
