@@ -130,9 +130,12 @@ constexpr platform::Point OkButton(platform::Size screen = {800, 600}) {
   return {screen.width / 2, (screen.height - 124) / 2 + 124 - 27};
 }
 
-// The script line that clicks at `p`.
+// The script lines that click at `p` and move there.
 inline std::string Click(platform::Point p) {
   return "click " + std::to_string(p.x) + " " + std::to_string(p.y);
+}
+inline std::string Move(platform::Point p) {
+  return "move " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
 }  // namespace toolkit_test

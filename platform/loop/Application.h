@@ -99,6 +99,7 @@ class TApplication : public BackendClient {
   // `r` (screen coordinates) of `w` changed; what windows above it cover stays as it is.
   void InvalidateWindow(const TWindow& w, const Rect& r);
   void ControlGone(TControl& c) { stack_.ControlGone(c); }
+  const WindowStack& Stack() const { return stack_; }
 
   // BackendClient
   bool SaveShot(const std::string& path, std::optional<Size> window) override;
