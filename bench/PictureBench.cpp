@@ -6,7 +6,15 @@
 #include <fstream>
 #include <string>
 
+#include <jpeglib.h>
+
+#include <vector>
+
+#include "platform/draw/Compositor.h"
+#include "platform/draw/FontCache.h"
+#include "platform/draw/Painter.h"
 #include "platform/draw/Picture.h"
+#include "platform/draw/Prepared.h"
 #include "platform/files/TextFile.h"
 #include "tests/JpegWriter.h"
 
@@ -40,6 +48,54 @@ void DecodeBackgroundJpeg(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 800 * 600 * 4);
 }
 BENCHMARK(DecodeBackgroundJpeg)->Unit(benchmark::kMillisecond);
+
+// A shipped background (1600 x 1200) as the game first shows it on a 1920 x 1080 display:
+// decoded, scaled to the 1440 x 1080 it is drawn at, drawn into the screen...
+const std::string kBackground = SHAROBROS_SOURCE_DIR "/data/img/dramt.jpg";
+
+void BackgroundFirstDrawn(benchmark::State& state) {
+  platform::FontCache fonts;
+  platform::Compositor screen(fonts, {800, 600}, {1920, 1080});
+  std::string ignored;
+  for (auto _ : state) {
+    platform::Picture picture;
+    picture.LoadFromFile(kBackground);
+    const platform::Viewport& view = screen.View();
+    platform::Painter painter(screen.Image(), view, fonts, view.Window());
+    platform::PreparedImage cache;
+    const platform::Bitmap* pixels = picture.Pixels({view.Width(800), view.Height(600)});
+    painter.DrawImage(cache, *pixels, {0, 0, 800, 600}, platform::Sampling::Smooth, false,
+                      nullptr);
+  }
+}
+BENCHMARK(BackgroundFirstDrawn)->Unit(benchmark::kMillisecond);
+
+// ... against libjpeg-turbo decoding the same file alone, to 32-bit pixels.
+void BackgroundDecodedByLibjpeg(benchmark::State& state) {
+  std::ifstream in(kBackground, std::ios::binary);
+  const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+  std::vector<unsigned char> pixels;
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    pixels.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height * 4);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      unsigned char* row = pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) *
+                                               cinfo.output_width * 4;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BackgroundDecodedByLibjpeg)->Unit(benchmark::kMillisecond);
 
 // A level: a title line, a header of numbers, then a 200x60 grid of cells with hex flags.
 std::string WriteLevelFile() {

@@ -37,6 +37,7 @@ class Compositor {
   // rectangles that changed. A window that fails to paint adds its error to `errors`.
   std::vector<Rect> Compose(std::span<TWindow* const> windows, std::vector<std::string>& errors);
 
+  pixman_image_t* Image() const { return frame_.get(); }
   const std::uint32_t* Pixels() const { return pixman_image_get_data(frame_.get()); }
   int Stride() const { return pixman_image_get_stride(frame_.get()); }
   bool SavePng(const std::string& path) const;
