@@ -5,13 +5,14 @@
 # boxes, ВЫХОД. The game must end with status 0 and leave the X screen's size as it was.
 # Every step waits for what the screen shows (up to a generous limit), never a fixed time.
 #
-# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox]
+# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox [WIDTHxHEIGHT]]
 # The screenshots of each step stay in SHOT_DIR. Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
 game=$1
 data=$2
 shots=$3
 wm=${4:-none}
+size=${5:-1024x768}
 limit=${E2E_LIMIT:-30}  # seconds for any one step
 for tool in Xvfb xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
@@ -51,7 +52,7 @@ until_true() {
 
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=":$n"
 until_true "X server" xdotool getdisplaygeometry >/dev/null 2>&1
@@ -63,18 +64,21 @@ if [ "$wm" != none ]; then
   until_true "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 fi
 
-# The 800 x 600 screen is scaled by min(W/800, H/600) and centred with black bars.
-scale=$(awk -v w="$W" -v h="$H" 'BEGIN { s = w / 800; if (h / 600 < s) s = h / 600; print s }')
+# The 800 x 600 screen is scaled by min(W/800, H/600) to whole pixels and centred with black bars.
+read -r PW PH OX OY <<<"$(awk -v w="$W" -v h="$H" 'BEGIN {
+  s = w / 800; if (h / 600 < s) s = h / 600
+  pw = int(800 * s); ph = int(600 * s); print pw, ph, int((w - pw) / 2), int((h - ph) / 2) }')"
+scale=$(awk -v pw="$PW" 'BEGIN { print pw / 800 }')
 # at X Y: screen coordinates of the logical point.
-at() { awk -v s="$scale" -v w="$W" -v h="$H" -v x="$1" -v y="$2" \
-  'BEGIN { printf "%d %d", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s }'; }
+at() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" \
+  'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'; }
 # area X Y WIDTH HEIGHT: the logical rectangle as an ImageMagick geometry on the screen.
-area() { awk -v s="$scale" -v w="$W" -v h="$H" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
-  'BEGIN { printf "%dx%d+%d+%d", cw * s, ch * s, (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s }'; }
+area() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
+  'BEGIN { printf "%dx%d+%d+%d", cw * s, ch * s, ox + x * s, oy + y * s }'; }
 # What the screen looks like with nothing but this picture on it.
 expect() {  # expect NAME PICTURE
-  convert -size "${W}x${H}" xc:black \( "$2" -resize "$(area 0 0 800 600 | cut -d+ -f1)!" \) \
-    -gravity center -composite "$work/$1.png"
+  convert -size "${W}x${H}" xc:black \( "$2" -resize "${PW}x${PH}!" \) -geometry "+$OX+$OY" \
+    -composite "$work/$1.png"
 }
 expect menu "$data/img/vokzal.jpg"
 expect level "$data/img/dramt.jpg"
@@ -135,8 +139,8 @@ hooligan_from() {
   band=$(area 0 420 800 96)
   blob=$(convert "$work/now.png" "$work/level.png" -crop "$band" +repage -compose difference \
     -composite -colorspace gray -threshold 25% -format '%@' info:)
-  awk -v s="$scale" -v b="$blob" -v from="$1" -v ox="$(at 0 0 | cut -d' ' -f1)" \
-    'BEGIN { split(b, a, /[x+]/); w = a[1] / s; h = a[2] / s; x = (a[3] - ox) / s
+  awk -v s="$scale" -v b="$blob" -v from="$1" \
+    'BEGIN { split(b, a, /[x+]/); w = a[1] / s; h = a[2] / s; x = a[3] / s
              bottom = a[4] / s + h + 420
              exit !(h >= 70 && h <= 86 && w >= 25 && w <= 45 && bottom >= 506 && bottom <= 512 &&
                     x >= from) }'
