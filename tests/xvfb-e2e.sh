@@ -72,6 +72,12 @@ scale=$(awk -v pw="$PW" 'BEGIN { print pw / 800 }')
 # at X Y: screen coordinates of the logical point.
 at() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" \
   'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'; }
+# pointer X Y: the mouse pointer to the logical point.
+pointer() {
+  local x y
+  read -r x y <<<"$(at "$1" "$2")"
+  xdotool mousemove "$x" "$y"
+}
 # area X Y WIDTH HEIGHT: the logical rectangle as an ImageMagick geometry on the screen.
 area() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
   'BEGIN { printf "%dx%d+%d+%d", cw * s, ch * s, ox + x * s, oy + y * s }'; }
@@ -108,7 +114,7 @@ ended() { ! kill -0 "$gpid" 2>/dev/null; }
 
 (cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$game") >"$work/game.log" 2>&1 &
 gpid=$!
-pids+=($gpid)
+pids+=("$gpid")
 win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||
   fail "the game's window was not mapped"
 if [ "$wm" = none ]; then
@@ -122,13 +128,13 @@ greeting() { shoot && [ "$(convert "$work/now.png" -crop "$(area 300 290 200 20)
 until_true "greeting" greeting
 keep 1-greeting
 # The pointer where no button is, so no hover look is drawn.
-xdotool mousemove $(at 100 300)
+pointer 100 300
 xdotool key Return
 until_true "menu after the greeting" menu_shown
 keep 2-menu
 cp "$work/now.png" "$work/menu-shot.png"
 
-xdotool mousemove $(at 400 144) click 1  # НОВАЯ ИГРА
+pointer 400 144 && xdotool click 1  # НОВАЯ ИГРА
 until_true "first level" level_shown
 keep 3-level
 # Hooligan 1 of dramt.lvl: 43 x 84 with its bottom at y 510, walking right from x 40. The
@@ -152,7 +158,7 @@ hooligan_from 38 || fail "no hooligan where dramt.lvl puts it"
 until_true "hooligan past x 160" eval 'shoot && hooligan_from 160'
 ball_at_bottom() { shoot && ! shows level 80 556 40 40; }
 ball_gone_up() { shoot && shows level 80 556 40 40; }
-xdotool mousemove $(at 100 380)
+pointer 100 380
 until_true "ball under the pointer" ball_at_bottom
 xdotool click 1
 until_true "ball thrown up" ball_gone_up
@@ -162,19 +168,19 @@ xdotool key alt+F4  # gives the game up
 until_true "menu after Alt+F4" menu_shown
 keep 5-menu-again
 
-xdotool mousemove $(at 404 280) click 1  # ЛУЧШИЙ РЕЗУЛЬТАТ
+pointer 404 280 && xdotool click 1  # ЛУЧШИЙ РЕЗУЛЬТАТ
 until_true "best-result box" box_shown
 keep 6-best-result
 xdotool key Return
 until_true "best-result box closed" box_gone
 
-xdotool mousemove $(at 404 392) click 1  # АВТОРЫ
+pointer 404 392 && xdotool click 1  # АВТОРЫ
 until_true "authors box" box_shown
 keep 7-authors
 xdotool key Return
 until_true "authors box closed" box_gone
 
-xdotool mousemove $(at 404 496) click 1  # ВЫХОД
+pointer 404 496 && xdotool click 1  # ВЫХОД
 until_true "end of the game" ended
 status=0
 wait "$gpid" || status=$?
