@@ -50,12 +50,12 @@ until_true() {
   done
 }
 
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes a free display number itself and writes it once it is ready for clients.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=":$n"
-until_true "X server" xdotool getdisplaygeometry >/dev/null 2>&1
+until_true "X server" grep -q . "$work/display"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 screen_before=$(xdotool getdisplaygeometry)
 read -r W H <<<"$screen_before"
 if [ "$wm" != none ]; then
