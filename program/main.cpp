@@ -1,14 +1,72 @@
-// sharobros: the game in a real full-screen window.
+// sharobros: the game in a real window, the whole display or (--window) a window of its own.
+
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "platform/loop/SdlBackend.h"
+#include "program/EmbeddedIcon.h"
 #include "program/Sharobros.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "Usage: sharobros [--window] [--help] [--version]\n";
+constexpr const char* kHelp =
+    "Шароброс: throw the ball at the hooligans before they walk off the screen.\n"
+    "\n"
+    "  --window   play in a resizable window instead of the whole display\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "The game reads its levels, img/ and snd/ from the current folder and keeps the best\n"
+    "time in kvor.dat there.\n";
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// X names its display in DISPLAY. A Wayland compositor's socket is WAYLAND_DISPLAY, or
+// wayland-0 in XDG_RUNTIME_DIR when that is unset. Without either, SDL would fall back to
+// drawing off screen, where nobody sees the game.
+bool HaveDisplay() {
+  if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return true;
+  if (!IsSet("XDG_RUNTIME_DIR")) return false;
+  const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0";
+  struct stat st {};
+  return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::SdlOptions options;
+  options.iconPng = {assets::kIconPng, assets::kIconPngSize};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--window") {
+      options.windowed = true;
+    } else if (arg == "--help") {
+      std::printf("%s\n%s", kUsage, kHelp);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("sharobros %s\n", SHAROBROS_VERSION);
+      return 0;
+    } else {
+      std::fprintf(stderr, "sharobros: unknown option \"%s\"\n%s", argv[i], kUsage);
+      return 2;
+    }
+  }
+  if (!HaveDisplay()) {
+    std::fprintf(stderr, "sharobros: no display to open the game's window on\n");
+    return 1;
+  }
   try {
-    auto backend = platform::CreateSdlBackend();
+    auto backend = platform::CreateSdlBackend(options);
     RunSharobros(*backend);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sharobros: %s\n", e.what());

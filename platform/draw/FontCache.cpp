@@ -13,10 +13,14 @@
 namespace platform {
 namespace {
 
-// Families the forms ask for that Debian does not ship, and what stands in for them.
+// Families the forms ask for that Debian does not ship, and what stands in for them, chosen
+// by measuring against the layout. The level title at -19 must fit its 201 pixels ("Самарский
+// Драмтеатр": DejaVu Sans Condensed 201, Liberation Sans 203, DejaVu Sans 225). At -37 the
+// layout was made for "Очки:" 103 and "Время:" 120 pixels wide; Debian has no casual face
+// with Cyrillic, and DejaVu Sans Condensed comes closest (99, 120; Liberation Sans 95, 122).
 const std::map<std::string, std::vector<std::string>> kFallbacks = {
-    {"MS Sans Serif", {"DejaVu Sans"}},
-    {"Comic Sans MS", {"Comfortaa", "DejaVu Sans"}},
+    {"MS Sans Serif", {"DejaVu Sans Condensed", "DejaVu Sans"}},
+    {"Comic Sans MS", {"DejaVu Sans Condensed", "DejaVu Sans"}},
 };
 constexpr FcChar32 kCyrillicProbe[] = {0x0416, 0x0444, 0x0451};  // Ж ф ё
 
@@ -43,21 +47,23 @@ std::string Match(const std::string& family, bool anyFamily) {
   PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
   if (!match) return {};
   FcChar8* file = nullptr;
-  FcChar8* matchedFamily = nullptr;
   FcCharSet* charset = nullptr;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch ||
-      FcPatternGetString(match.get(), FC_FAMILY, 0, &matchedFamily) != FcResultMatch ||
       FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch) {
     return {};
   }
   for (FcChar32 c : kCyrillicProbe) {
     if (!FcCharSetHasChar(charset, c)) return {};
   }
-  if (!anyFamily &&
-      FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) != 0) {
-    return {};
+  if (anyFamily) return reinterpret_cast<const char*>(file);
+  // A face may have several family names ("DejaVu Sans", "DejaVu Sans Condensed").
+  FcChar8* matchedFamily = nullptr;
+  for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &matchedFamily) == FcResultMatch;
+       ++i) {
+    if (FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0)
+      return reinterpret_cast<const char*>(file);
   }
-  return reinterpret_cast<const char*>(file);
+  return {};
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The whole game in a real window under Xvfb, driven with xdotool as a player would: the
+# greeting dismissed with Enter, НОВАЯ ИГРА clicked where the menu draws it, the first level
+# on screen with its hooligan, a throw, Alt+F4 back to the menu, the best-result and authors
+# boxes, ВЫХОД. The game must end with status 0 and leave the X screen's size as it was.
+# Every step waits for what the screen shows (up to a generous limit), never a fixed time.
+#
+# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox [WIDTHxHEIGHT]]
+# The screenshots of each step stay in SHOT_DIR. Exit 77 (skipped) when a tool is missing.
+set -euo pipefail
+game=$1
+data=$2
+shots=$3
+wm=${4:-none}
+size=${5:-1024x768}
+limit=${E2E_LIMIT:-30}  # seconds for any one step
+for tool in Xvfb xdotool xprop import convert compare; do
+  command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
+done
+[ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "no $wm"; exit 77; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($wm): $*"
+  [ ! -f "$work/now.png" ] || cp "$work/now.png" "$shots/failed.png"
+  [ ! -s "$work/game.log" ] || { echo "game output:"; cat "$work/game.log"; }
+  exit 1
+}
+mkdir -p "$shots" "$work/data" "$work/home"
+rm -f "$shots"/*.png
+cp -r "$data"/. "$work/data"
+rm -f "$work/data/kvor.dat"
+
+# until WHAT COMMAND...: runs COMMAND until it succeeds, for at most $limit seconds.
+until_true() {
+  local what=$1 deadline=$((SECONDS + limit))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s"
+    if [ -n "${gpid:-}" ] && ! kill -0 "$gpid" 2>/dev/null && ! "$@"; then
+      fail "the game ended before the $what"
+    fi
+    sleep 0.1
+  done
+}
+
+# Xvfb takes a free display number itself and writes it once it is ready for clients.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+until_true "X server" grep -q . "$work/display"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+screen_before=$(xdotool getdisplaygeometry)
+read -r W H <<<"$screen_before"
+if [ "$wm" != none ]; then
+  HOME="$work/home" "$wm" --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  until_true "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+fi
+
+# The 800 x 600 screen is scaled by min(W/800, H/600) to whole pixels and centred with black bars.
+read -r PW PH OX OY <<<"$(awk -v w="$W" -v h="$H" 'BEGIN {
+  s = w / 800; if (h / 600 < s) s = h / 600
+  pw = int(800 * s); ph = int(600 * s); print pw, ph, int((w - pw) / 2), int((h - ph) / 2) }')"
+scale=$(awk -v pw="$PW" 'BEGIN { print pw / 800 }')
+# at X Y: screen coordinates of the logical point.
+at() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" \
+  'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'; }
+# pointer X Y: the mouse pointer to the logical point.
+pointer() {
+  local x y
+  read -r x y <<<"$(at "$1" "$2")"
+  xdotool mousemove "$x" "$y"
+}
+# area X Y WIDTH HEIGHT: the logical rectangle as an ImageMagick geometry on the screen.
+area() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
+  'BEGIN { printf "%dx%d+%d+%d", cw * s, ch * s, ox + x * s, oy + y * s }'; }
+# What the screen looks like with nothing but this picture on it.
+expect() {  # expect NAME PICTURE
+  convert -size "${W}x${H}" xc:black \( "$2" -resize "${PW}x${PH}!" \) -geometry "+$OX+$OY" \
+    -composite "$work/$1.png"
+}
+expect menu "$data/img/vokzal.jpg"
+expect level "$data/img/dramt.jpg"
+
+shoot() { import -window root "$work/now.png"; }
+keep() { cp "$work/now.png" "$shots/$1.png"; }
+# like FUZZ REFERENCE X Y WIDTH HEIGHT: the screen's logical rectangle looks like the same place of
+# REFERENCE, colours within FUZZ; a few pixels may differ where scaling rounds.
+like() {
+  local g diff
+  g=$(area "$3" "$4" "$5" "$6")
+  convert "$work/now.png" -crop "$g" +repage "$work/a.png"
+  convert "$work/$2.png" -crop "$g" +repage "$work/b.png"
+  diff=$(compare -metric AE -fuzz "$1" "$work/a.png" "$work/b.png" null: 2>&1) || true
+  awk -v d="${diff%% *}" -v g="$g" \
+    'BEGIN { split(g, a, /[x+]/); exit !(d != "" && d + 0 <= a[1] * a[2] / 50) }'
+}
+# The screen shows the picture there (within the JPEG's and the scaling's error).
+shows() { like 12% "$@"; }
+# Places of each picture that nothing is drawn over: labels, hooligans and the ball are not.
+menu_shown() { shoot && shows menu 10 20 180 80 && shows menu 10 440 180 100; }
+level_shown() { shoot && shows level 200 70 160 50 && shows level 20 300 80 60; }
+# The middle of the screen, where every box opens, against the menu as it was first shown.
+box_shown() { shoot && menu_shown && ! like 1% menu-shot 300 296 200 30; }
+box_gone() { shoot && menu_shown && like 1% menu-shot 300 296 200 30; }
+ended() { ! kill -0 "$gpid" 2>/dev/null; }
+
+(cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$game") >"$work/game.log" 2>&1 &
+gpid=$!
+pids+=("$gpid")
+win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||
+  fail "the game's window was not mapped"
+if [ "$wm" = none ]; then
+  xdotool windowfocus --sync "$win"
+else
+  xdotool windowactivate --sync "$win"
+fi
+
+# Greeting: a light box in the middle of a black screen.
+greeting() { shoot && [ "$(convert "$work/now.png" -crop "$(area 300 290 200 20)" -format '%[fx:mean>0.5]' info:)" = 1 ]; }
+until_true "greeting" greeting
+keep 1-greeting
+# The pointer where no button is, so no hover look is drawn.
+pointer 100 300
+xdotool key Return
+until_true "menu after the greeting" menu_shown
+keep 2-menu
+cp "$work/now.png" "$work/menu-shot.png"
+
+pointer 400 144 && xdotool click 1  # НОВАЯ ИГРА
+until_true "first level" level_shown
+keep 3-level
+# Hooligan 1 of dramt.lvl: 43 x 84 with its bottom at y 510, walking right from x 40. The
+# band around it differs from the picture only where it stands.
+# hooligan_from X: it stands there, its left edge at X or further right.
+hooligan_from() {
+  local band blob
+  band=$(area 0 420 800 96)
+  blob=$(convert "$work/now.png" "$work/level.png" -crop "$band" +repage -compose difference \
+    -composite -colorspace gray -threshold 25% -format '%@' info:)
+  awk -v s="$scale" -v b="$blob" -v from="$1" \
+    'BEGIN { split(b, a, /[x+]/); w = a[1] / s; h = a[2] / s; x = a[3] / s
+             bottom = a[4] / s + h + 420
+             exit !(h >= 70 && h <= 86 && w >= 25 && w <= 45 && bottom >= 506 && bottom <= 512 &&
+                    x >= from) }'
+}
+hooligan_from 38 || fail "no hooligan where dramt.lvl puts it"
+
+# A throw where the hooligan has been, so that it does not hit him: the ball follows the
+# pointer along the bottom edge, then a click sends it up.
+until_true "hooligan past x 160" eval 'shoot && hooligan_from 160'
+ball_at_bottom() { shoot && ! shows level 80 556 40 40; }
+ball_gone_up() { shoot && shows level 80 556 40 40; }
+pointer 100 380
+until_true "ball under the pointer" ball_at_bottom
+xdotool click 1
+until_true "ball thrown up" ball_gone_up
+keep 4-thrown
+
+xdotool key alt+F4  # gives the game up
+until_true "menu after Alt+F4" menu_shown
+keep 5-menu-again
+
+pointer 404 280 && xdotool click 1  # ЛУЧШИЙ РЕЗУЛЬТАТ
+until_true "best-result box" box_shown
+keep 6-best-result
+xdotool key Return
+until_true "best-result box closed" box_gone
+
+pointer 404 392 && xdotool click 1  # АВТОРЫ
+until_true "authors box" box_shown
+keep 7-authors
+xdotool key Return
+until_true "authors box closed" box_gone
+
+pointer 404 496 && xdotool click 1  # ВЫХОД
+until_true "end of the game" ended
+status=0
+wait "$gpid" || status=$?
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+screen_after=$(xdotool getdisplaygeometry)
+[ "$screen_after" = "$screen_before" ] || fail "the screen was $screen_before, is $screen_after"
+echo "1 passed, 0 failed"
