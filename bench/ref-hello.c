@@ -16,9 +16,13 @@ int main(int argc, char** argv) {
     fprintf(stderr, "ref-hello: %s\n", SDL_GetError());
     return 1;
   }
+  /* The desktop's size, as the game asks: without a window manager (Xvfb) full-screen
+   * alone would leave the window at the size asked for. */
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = 800, mode.h = 600;
   SDL_Window* window =
-      SDL_CreateWindow("ref-hello", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+      SDL_CreateWindow("ref-hello", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                       mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : NULL;
   TTF_Font* font = TTF_OpenFont(argv[1], 48);
   if (!renderer || !font) {

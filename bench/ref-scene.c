@@ -38,9 +38,13 @@ int main(int argc, char** argv) {
   const Uint64 seconds = argc > 5 ? (Uint64)atoi(argv[5]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return Fail("init");
   IMG_Init(IMG_INIT_JPG);
+  /* The desktop's size, as the game asks: without a window manager (Xvfb) full-screen
+   * alone would leave the window at the size asked for. */
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = 800, mode.h = 600;
   SDL_Window* window =
-      SDL_CreateWindow("ref-scene", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+      SDL_CreateWindow("ref-scene", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                       mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
   if (!window) return Fail("window");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);

@@ -4,8 +4,8 @@
 #
 #   bench/window.sh [--quick | --long] [--profile] [--build DIR] [--keep DIR]
 #
-#   --quick    shorter intervals (about 2 minutes in all)
-#   --long     adds the 10-minute memory soak
+#   --quick    shorter intervals (about 70 s in all; the full run takes about 3 minutes)
+#   --long     adds the 10-minute memory soak (--soak SECONDS: a soak of another length)
 #   --profile  perf profiles of play and of the menu idling (needs linux-perf)
 #   --build    the build folder (default: build); needs sharobros, sharobros-replay and
 #              bench/{ref-hello,ref-scene,first-frame}
@@ -17,15 +17,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-quick=0 long=0 profile=0 build="$root/build" keep=""
+quick=0 long=0 soak_s=600 profile=0 build="$root/build" keep=""
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) quick=1 ;;
     --long) long=1 ;;
+    --soak) long=1 soak_s=$2; shift ;;
     --profile) profile=1 ;;
     --build) build=$(cd "$2" && pwd); shift ;;
     --keep) keep=$2; shift ;;
-    *) sed -n '2,16p' "$0"; exit 2 ;;
+    *) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 2 ;;
   esac
   shift
 done
@@ -37,7 +38,6 @@ if [ $quick = 1 ]; then
 else
   segments=4 segment_s=15 menu_s=10 starts=5
 fi
-soak_s=600
 
 game=$build/sharobros
 replay=$build/sharobros-replay
@@ -225,12 +225,14 @@ note cpu_play_x "$(awk -v a="$sum_x" -v n="$segments" 'BEGIN { print a / n }')"
 # ---- the memory soak: play on for ten minutes, VmRSS every 10 s --------------------------
 if [ $long = 1 ]; then
   say "memory soak, $soak_s s"
-  rss="" start=$SECONDS
-  while [ $((SECONDS - start)) -lt $soak_s ]; do
+  rss="" start=$SECONDS last=-10
+  while [ $((SECONDS - start)) -lt "$soak_s" ]; do
     new_game
-    for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
-      [ $(((SECONDS - start) % 10)) = 0 ] &&
+    for _ in $(seq "$segment_s"); do
+      if [ $((SECONDS - last)) -ge 10 ]; then
+        last=$SECONDS
         rss+="$(awk '/VmRSS/ { print $2 / 1024 }' "/proc/$gpid/status") "
+      fi
       xdotool mousemove $((400 + RANDOM % 1100)) 900
       sleep 1
     done
@@ -238,7 +240,7 @@ if [ $long = 1 ]; then
   done
   note rss_mb "$rss"
   note rss_per_minute 6
-  note soak_minutes $((soak_s / 60))
+  note soak_minutes "$(awk -v s="$soak_s" 'BEGIN { print s / 60 }')"
 fi
 
 # Leave by ВЫХОД, as a player does.

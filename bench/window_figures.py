@@ -150,12 +150,12 @@ def fnum(results, key):
         return None
 
 
-def fmt(v, unit=""):
+def fmt(v, unit="", digits=3):
     if v is None:
         return "-"
     if isinstance(v, str):
         return v
-    return f"{v:.3g}{unit}" if abs(v) < 100 else f"{v:.0f}{unit}"
+    return f"{v:.{digits}g}{unit}" if abs(v) < 10 ** digits else f"{v:.0f}{unit}"
 
 
 class Table:
@@ -164,12 +164,12 @@ class Table:
         self.failed = 0
 
     def add(self, figure, value, unit="", reference=None, ratio=None, target="",
-            passed=None):
+            passed=None, digits=3):
         verdict = "-" if passed is None else ("pass" if passed else "FAIL")
         if passed is False:
             self.failed += 1
-        self.rows.append((figure, fmt(value, unit), fmt(reference, unit), fmt(ratio), target,
-                          verdict))
+        self.rows.append((figure, fmt(value, unit, digits), fmt(reference, unit, digits),
+                          fmt(ratio, "", digits), target, verdict))
 
     def print(self):
         head = ("figure", "value", "reference", "ratio", "target", "")
@@ -207,10 +207,10 @@ def report(path):
         for name in ("FRAGS", "BALLTIM", "dopTime", "lev"):
             v = rates.get(name)
             t.add(f"ticks: {name} events/s", v, "", 40.0, ratio(v, 40.0), "40 within 0.5 %",
-                  None if v is None else abs(v / 40.0 - 1) <= 0.005)
+                  None if v is None else abs(v / 40.0 - 1) <= 0.005, digits=4)
         v = rates.get("time")
         t.add("ticks: time (clock) events/s", v, "", 1.0, ratio(v, 1.0), "1 within 0.1 %",
-              None if v is None else abs(v - 1) <= 0.001)
+              None if v is None else abs(v - 1) <= 0.001, digits=5)
         t.add(f"ticks: p99 lateness over {n} events", p99, " ms", target="< 2 ms",
               passed=None if p99 is None else p99 < 2)
         t.add("ticks: bursts (event due before the last one fired)", bursts, "",
