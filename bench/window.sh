@@ -303,10 +303,12 @@ status=0
 python3 "$root/bench/window_figures.py" report "$results" || status=$?
 if [ $profile = 1 ]; then
   for p in play menu; do
-    echo
-    echo "Where the game's time goes ($p), by shared object and symbol:"
-    perf report -i "$work/$p.perf" --stdio --no-children --sort dso,sym 2>/dev/null |
-      grep -v '^#' | grep -v '^$' | grep '%' | head -n 25
+    for sort in dso dso,sym; do
+      echo
+      echo "Where the game's time goes ($p), by $sort (perf; [JIT] is code made at run time):"
+      perf report -i "$work/$p.perf" --stdio --no-children -g none --sort "$sort" 2>/dev/null |
+        grep '%' | grep -v '^#' | head -n 12
+    done
   done
 fi
 exit $status
