@@ -1,6 +1,8 @@
 #include "platform/loop/Timer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/forms/Form.h"
 #include "platform/loop/Application.h"
@@ -24,6 +26,14 @@ void TTimer::SetEnabled(bool on) {
 void TTimer::SetInterval(unsigned ms) {
   interval_ = ms;
   if (enabled_) queue_.Start(*this);
+}
+
+TimerQueue::TimerQueue(std::function<std::uint64_t()> clock) : clock_(std::move(clock)) {
+  if (const char* path = std::getenv("SHAROBROS_TIMER_LOG")) {
+    log_.reset(std::fopen(path, "w"));
+    // Line by line, so the log is whole when the game is killed.
+    if (log_) std::setvbuf(log_.get(), nullptr, _IOLBF, 0);
+  }
 }
 
 void TimerQueue::Add(TTimer& t) { timers_.push_back(&t); }
@@ -50,6 +60,11 @@ TTimer* TimerQueue::TakeDue(std::uint64_t now) {
     }
   }
   if (best) {
+    if (log_) {
+      std::fprintf(log_.get(), "%s %llu %llu\n", best->name_.c_str(),
+                   static_cast<unsigned long long>(best->due_),
+                   static_cast<unsigned long long>(now));
+    }
     // Skip the ticks that were missed, keeping the phase.
     const std::uint64_t missed = (now - best->due_) / best->interval_;
     best->due_ += (missed + 1) * best->interval_;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FilePtr.h"
+
 namespace platform {
 
 class TForm;
@@ -41,7 +43,9 @@ class TTimer {
 // The application's timers in creation order.
 class TimerQueue {
  public:
-  explicit TimerQueue(std::function<std::uint64_t()> clock) : clock_(std::move(clock)) {}
+  // With SHAROBROS_TIMER_LOG naming a file, every event is logged there as a line
+  // "NAME DUE_MS FIRED_MS" on the clock, for the tick benchmark (bench/window.sh).
+  explicit TimerQueue(std::function<std::uint64_t()> clock);
   void Add(TTimer& t);
   void Remove(TTimer& t);
   void Start(TTimer& t);
@@ -54,6 +58,7 @@ class TimerQueue {
  private:
   std::function<std::uint64_t()> clock_;
   std::vector<TTimer*> timers_;
+  FilePtr log_;
 };
 
 }  // namespace platform
