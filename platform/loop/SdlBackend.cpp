@@ -2,11 +2,13 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
+#include "platform/loop/DisplayWait.h"
 
 namespace platform {
 
@@ -16,7 +18,7 @@ class SdlBackend : public Backend {
   ~SdlBackend() override;
 
   void Attach(BackendClient&) override {}
-  std::uint64_t Now() override { return SDL_GetTicks64(); }
+  std::uint64_t Now() override { return Micros() / 1000; }
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> deadline) override;
   Size WindowSize() override;
   std::uint32_t* WindowPixels(int& stride) override;
@@ -31,10 +33,19 @@ class SdlBackend : public Backend {
 
  private:
   std::optional<InputEvent> Translate(const SDL_Event& e);
+  // Microseconds since the backend started: the clock, and the timers' exact wake-up.
+  std::uint64_t Micros() const {
+    const std::uint64_t ticks = SDL_GetPerformanceCounter() - start_;
+    return ticks / frequency_ * 1000000 + ticks % frequency_ * 1000000 / frequency_;
+  }
 
   Size desktop_{};
   Size size_{};  // what the application last drew for
+  std::uint64_t pumpedAt_ = ~std::uint64_t{0};  // when the display was last read
   WindowPtr window_;
+  std::unique_ptr<DisplayWait> wait_;
+  std::uint64_t start_ = SDL_GetPerformanceCounter();
+  std::uint64_t frequency_ = SDL_GetPerformanceFrequency();
 };
 
 std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options) {
@@ -62,6 +73,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
                                    mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS));
   }
   if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
+  wait_ = std::make_unique<DisplayWait>(window_.get());
   if (!options.iconPng.empty()) {
     RwPtr rw(SDL_RWFromConstMem(options.iconPng.data(), static_cast<int>(options.iconPng.size())));
     SurfacePtr icon(rw ? IMG_LoadPNG_RW(rw.get()) : nullptr);
@@ -174,16 +186,40 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
 std::optional<InputEvent> SdlBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
   for (;;) {
     SDL_Event e;
-    int got = 0;
-    if (!deadline) {
-      got = SDL_WaitEvent(&e);
-    } else {
-      const std::uint64_t now = Now();
-      got = *deadline <= now ? SDL_PollEvent(&e)
-                             : SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now));
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      if (auto translated = Translate(e)) return translated;
+      continue;
     }
-    if (!got) return std::nullopt;
-    if (auto translated = Translate(e)) return translated;
+    const std::uint64_t now = Now();
+    if (deadline && *deadline <= now) {
+      // Asked between the timers of one instant: the display is read once a millisecond,
+      // not for every timer.
+      if (now == pumpedAt_) return std::nullopt;
+      SDL_PumpEvents();
+      pumpedAt_ = now;
+      continue;
+    }
+    if (!wait_->Available()) {
+      const int got = deadline ? SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now))
+                               : SDL_WaitEvent(&e);
+      pumpedAt_ = Now();
+      if (got <= 0) return std::nullopt;
+      if (auto translated = Translate(e)) return translated;
+      continue;
+    }
+    // Sleep to the very microsecond the next timer is due; read the display only when it
+    // has sent something.
+    const std::int64_t micros =
+        deadline ? static_cast<std::int64_t>(*deadline * 1000 - std::min(Micros(), *deadline * 1000))
+                 : -1;
+    if (wait_->Wait(micros)) {
+      SDL_PumpEvents();
+    }
+    pumpedAt_ = Now();
+    if (deadline && *deadline <= pumpedAt_ &&
+        SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+      return std::nullopt;
+    }
   }
 }
 
