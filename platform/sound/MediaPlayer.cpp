@@ -1,16 +1,65 @@
 #include "platform/sound/MediaPlayer.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "platform/Exception.h"
+#include "platform/SdlPtr.h"
+#include "platform/files/ReadFile.h"
 #include "platform/loop/Application.h"
 #include "platform/sound/AudioDevice.h"
-#include "platform/Exception.h"
-#include "platform/files/FilePtr.h"
-#include "platform/SdlPtr.h"
 
 namespace platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i)
+    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+bool Is(const Bytes& bytes, std::size_t at, std::string_view tag) {
+  return bytes.size() >= at + tag.size() &&
+         std::memcmp(bytes.data() + at, tag.data(), tag.size()) == 0;
+}
+
+// What the sound takes once converted to the device's format, from its own header: at most the
+// frames its data can hold at the fewest bits a sample, resampled to the device's rate. A small
+// file claiming a low rate would otherwise fill memory with its conversion. 0 when the header
+// is too broken to tell; the mixer refuses those itself.
+std::uint64_t ConvertedBytes(const Bytes& bytes) {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
+  std::uint32_t rate = 0;
+  std::uint64_t bitsPerFrame = 0;
+  std::uint64_t dataBytes = 0;
+  // The chunks after "RIFF", its size and "WAVE"; a size may claim more than the file holds.
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::uint64_t claimed = ReadLe(bytes, at + 4, 4);
+    const std::uint64_t size = std::min<std::uint64_t>(claimed, bytes.size() - at - 8);
+    if (Is(bytes, at, "fmt ") && size >= 16) {
+      rate = ReadLe(bytes, at + 12, 4);
+      bitsPerFrame = std::uint64_t{ReadLe(bytes, at + 10, 2)} * ReadLe(bytes, at + 22, 2);
+    } else if (Is(bytes, at, "data")) {
+      dataBytes = size;
+    }
+    at += 8 + size + (size & 1);
+  }
+  if (rate == 0 || bitsPerFrame == 0) return 0;
+  const std::uint64_t frames = dataBytes * 8 / bitsPerFrame + 1;
+  const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<unsigned>(channels);
+  return frames * static_cast<std::uint64_t>(frequency) / rate * frameBytes + frameBytes;
+}
+
+}  // namespace
 
 struct TMediaPlayer::Sound {
   ChunkPtr chunk;
@@ -30,13 +79,20 @@ void TMediaPlayer::Close() {
 void TMediaPlayer::Open() {
   Close();
   if (!owner_.Application().Audio().Ready()) throw Exception("Unknown error code");
-  // Open the file ourselves first, so a missing file is described by the system.
-  if (!FilePtr(std::fopen(FileName.c_str(), "rb"))) {
-    const int err = errno;
-    throw Exception(err ? std::strerror(err) : "Unknown error code");
+  Bytes bytes;
+  if (const int error = ReadRegularFile(FileName, kMaxFileBytes, bytes)) {
+    throw Exception(std::strerror(error));
   }
+  // The device for a .wav plays RIFF WAVE alone; anything shorter than its header is left
+  // to the mixer, which says what is missing.
+  if (bytes.size() >= 12 && !(Is(bytes, 0, "RIFF") && Is(bytes, 8, "WAVE"))) {
+    throw Exception("Unrecognized audio format");
+  }
+  if (ConvertedBytes(bytes) > kMaxConvertedBytes) throw Exception(std::strerror(EFBIG));
   SDL_ClearError();
-  ChunkPtr chunk(Mix_LoadWAV(FileName.c_str()));
+  // The mixer reads from the bytes in memory, so nothing it does can follow a claim further.
+  ChunkPtr chunk(
+      Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
   if (!chunk) {
     const char* why = SDL_GetError();
     throw Exception(why && *why ? why : "Unknown error code");
