@@ -48,15 +48,28 @@ TEST(Record, WinKeepsTheBestTime) {
     std::vector<std::string> boxes;
     std::optional<std::string> after;
     bool filesCannotGrow = false;
+    bool folder = false;  // kvor.dat is a folder
   };
   const std::vector<Case> cases = {
       {"better time", "120", 119, {Best(120), Congratulation(119), Best(119)}, "119"},
       {"same time", "120", 120, {Best(120), Congratulation(120), Best(120)}, "120"},
       {"worse time", "120", 121, {Best(120), Congratulation(121), Best(120)}, "120"},
       {"blanks and line end", "  300\r\n", 7, {Best(300), Congratulation(7), Best(7)}, "7"},
-      {"empty file reads 0", "", 3, {Best(0), Congratulation(3), Best(0)}, ""},
+      {"zero is a record no time beats", "0", 3, {Best(0), Congratulation(3), Best(0)}, "0"},
+      // A file that holds no time holds no record: the menu shows it as ever, a win replaces it.
+      {"empty file", "", 3, {Best(0), Congratulation(3), Best(3)}, "3"},
+      {"blanks only", " \r\n\t", 3, {Best(0), Congratulation(3), Best(3)}, "3"},
       {"no file yet", std::nullopt, 4, {kNotFound, Congratulation(4), Best(4)}, "4"},
-      {"bad number", "12ab", 2, {kBadNumber, kBadNumber, kBadNumber}, "12ab"},
+      {"bad number", "12ab", 2, {kBadNumber, Congratulation(2), Best(2)}, "2"},
+      {"text", "рекорд", 2, {kBadNumber, Congratulation(2), Best(2)}, "2"},
+      {"negative", "-5", 9, {Best(-5), Congratulation(9), Best(9)}, "9"},
+      {"a folder",
+       std::nullopt,
+       5,
+       {"box fault I/O error 21.", "box fault I/O error 21.", "box fault I/O error 21."},
+       std::nullopt,
+       false,
+       true},
       {"file cannot be written",
        "120",
        6,
@@ -71,6 +84,7 @@ TEST(Record, WinKeepsTheBestTime) {
     // A level outside the chain: finishing it wins.
     r.Write("dramt.lvl", Level(kTitles[4]));
     if (c.before) r.Write("kvor.dat", *c.before);
+    if (c.folder) std::filesystem::create_directory(r / "kvor.dat");
     const std::string script = std::string(kGreeting) + kBestResult + "key Enter\n" + kNewGame +
                                "wait " + std::to_string(c.wonIn * 1000 + 500) + "\n" +
                                kFinishOnScore + "wait 100\nkey Enter\n" + kBestResult +
@@ -83,7 +97,7 @@ TEST(Record, WinKeepsTheBestTime) {
     if (c.after) {
       EXPECT_EQ(ReadBytes(r / "kvor.dat"), *c.after);
     } else {
-      EXPECT_FALSE(std::filesystem::exists(r / "kvor.dat"));
+      EXPECT_EQ(std::filesystem::exists(r / "kvor.dat"), c.folder);
     }
     for (const auto& entry : std::filesystem::directory_iterator(r.Dir().Path())) {
       EXPECT_FALSE(entry.path().filename().string().starts_with("kvor.dat."))
