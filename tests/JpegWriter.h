@@ -45,4 +45,15 @@ inline std::string EncodeJpeg(int width, int height, J_COLOR_SPACE space, int qu
   return out;
 }
 
+// The same picture data under a header claiming another size.
+inline std::string WithSize(std::string jpeg, unsigned width, unsigned height) {
+  auto sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");  // progressive
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+  return jpeg;
+}
+
 }  // namespace testing_support

@@ -21,6 +21,7 @@ using platform::Picture;
 using platform::PictureKind;
 using testing_support::ErrorOf;
 using testing_support::TempDir;
+using testing_support::WithSize;
 using testing_support::WriteBytes;
 
 // --- fixtures written here ---------------------------------------------------------------------
@@ -190,17 +191,6 @@ std::string WithoutSegments(const std::string& jpeg, unsigned char marker) {
 }
 
 // Rewrites the frame's width (the SOF0 segment).
-// The same picture data under a header claiming another size.
-std::string WithSize(std::string jpeg, unsigned width, unsigned height) {
-  auto sof = jpeg.find("\xFF\xC0");
-  if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");  // progressive
-  jpeg[sof + 5] = static_cast<char>(height >> 8);
-  jpeg[sof + 6] = static_cast<char>(height & 0xFF);
-  jpeg[sof + 7] = static_cast<char>(width >> 8);
-  jpeg[sof + 8] = static_cast<char>(width & 0xFF);
-  return jpeg;
-}
-
 bool Near(std::uint32_t a, std::uint32_t b) {
   for (int shift = 0; shift < 32; shift += 8) {
     const int da = static_cast<int>((a >> shift) & 0xFF),
