@@ -149,13 +149,19 @@ class Replay {
     }
   }
 
+  // A command the harness is started through, e.g. "env NAME=value" or "setpriv ...".
+  void SetLauncher(std::string launcher) { launcher_ = std::move(launcher); }
+
   // Runs the script; a run still going after `timeLimit` seconds is killed (timedOut).
   Trace Run(const std::string& script, const std::string& options = "",
             double timeLimit = 300) const {
-    const std::string scriptPath = dir_ / "script.txt";
+    // Outside the game's folder, which a test may have filled or taken rights from.
+    const std::string scriptPath = scriptDir_ / "script.txt";
     WriteBytes(scriptPath, script);
-    const std::string cmd = "cd '" + dir_.Path().string() + "' && exec '" SHAROBROS_REPLAY "' " +
-                            options + " script.txt 2>&1";
+    std::filesystem::permissions(
+        scriptDir_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string cmd = "cd '" + dir_.Path().string() + "' && exec " + launcher_ + " '" +
+                            SHAROBROS_REPLAY + "' " + options + " '" + scriptPath + "' 2>&1";
     Trace t;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return t;
@@ -196,6 +202,8 @@ class Replay {
 
  private:
   TempDir dir_;
+  TempDir scriptDir_;
+  std::string launcher_;
 };
 
 }  // namespace testing_support
