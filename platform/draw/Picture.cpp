@@ -80,13 +80,6 @@ PictureKind KindOfExtension(std::string_view extension) {
 
 bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
 
-std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i)
-    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
-
 // SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
 // header could ask for gigabytes. The claim of the BMP info header at `at` is checked first:
 // sides and pixels within Bitmap's limits, and for uncompressed pixels, all of them in the
@@ -98,15 +91,16 @@ bool ClaimFits(const Bytes& bytes, std::size_t at, std::size_t pixelsAt, int hei
   std::int64_t height = 0;
   std::uint32_t bits = 0;
   std::uint32_t compression = 0;
-  if (ReadLe(bytes, at, 4) == 12) {  // the old core header: 16-bit sides, never compressed
-    width = ReadLe(bytes, at + 4, 2);
-    height = ReadLe(bytes, at + 6, 2);
-    bits = ReadLe(bytes, at + 10, 2);
+  if (ReadLittleEndian(bytes, at, 4) ==
+      12) {  // the old core header: 16-bit sides, never compressed
+    width = ReadLittleEndian(bytes, at + 4, 2);
+    height = ReadLittleEndian(bytes, at + 6, 2);
+    bits = ReadLittleEndian(bytes, at + 10, 2);
   } else {
-    width = static_cast<std::int32_t>(ReadLe(bytes, at + 4, 4));
-    height = static_cast<std::int32_t>(ReadLe(bytes, at + 8, 4));
-    bits = ReadLe(bytes, at + 14, 2);
-    compression = bytes.size() - at >= 20 ? ReadLe(bytes, at + 16, 4) : 0;
+    width = static_cast<std::int32_t>(ReadLittleEndian(bytes, at + 4, 4));
+    height = static_cast<std::int32_t>(ReadLittleEndian(bytes, at + 8, 4));
+    bits = ReadLittleEndian(bytes, at + 14, 2);
+    compression = bytes.size() - at >= 20 ? ReadLittleEndian(bytes, at + 16, 4) : 0;
   }
   width = std::abs(width);
   height = std::abs(height) / heightParts;
@@ -126,16 +120,16 @@ bool ClaimFits(const Bytes& bytes, std::size_t at, std::size_t pixelsAt, int hei
 
 bool BitmapClaimFits(const Bytes& bytes) {
   if (bytes.size() < 14) return true;
-  return ClaimFits(bytes, 14, ReadLe(bytes, 10, 4), 1);
+  return ClaimFits(bytes, 14, ReadLittleEndian(bytes, 10, 4), 1);
 }
 
 // Every image in the icon's directory, as SDL may pick any of them. Its pixels follow its
 // header, which is at least 40 bytes.
 bool IconClaimFits(const Bytes& bytes) {
   if (bytes.size() < 6) return true;
-  const std::size_t count = ReadLe(bytes, 4, 2);
+  const std::size_t count = ReadLittleEndian(bytes, 4, 2);
   for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
-    const std::size_t at = ReadLe(bytes, 6 + 16 * i + 12, 4);
+    const std::size_t at = ReadLittleEndian(bytes, 6 + 16 * i + 12, 4);
     if (!ClaimFits(bytes, at, at + 40, 2)) return false;
   }
   return true;

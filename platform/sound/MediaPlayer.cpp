@@ -17,46 +17,62 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i)
-    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
-
 bool Is(const Bytes& bytes, std::size_t at, std::string_view tag) {
   return bytes.size() >= at + tag.size() &&
          std::memcmp(bytes.data() + at, tag.data(), tag.size()) == 0;
 }
 
-// What the sound takes once converted to the device's format, from its own header: at most the
-// frames its data can hold at the fewest bits a sample, resampled to the device's rate. A small
-// file claiming a low rate would otherwise fill memory with its conversion. 0 when the header
-// is too broken to tell; the mixer refuses those itself.
-std::uint64_t ConvertedBytes(const Bytes& bytes) {
+void WriteLittleEndian32(Bytes& bytes, std::size_t at, std::uint64_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// What a WAVE's header says of its sound.
+struct WaveFacts {
+  std::uint32_t rate = 0;
+  std::uint64_t bitsPerFrame = 0;
+  std::uint64_t dataBytes = 0;
+};
+
+// Walks the chunks after "RIFF", its size and "WAVE". The mixer allocates what a chunk claims
+// before it reads it, so a few bytes claiming gigabytes would cost gigabytes of address space
+// (and their bookkeeping): a claim past the end of the file becomes what the file holds, which
+// is all the mixer would play anyway.
+WaveFacts TrimClaims(Bytes& bytes) {
+  WriteLittleEndian32(bytes, 4,
+                      std::min<std::uint64_t>(ReadLittleEndian(bytes, 4, 4), bytes.size() - 8));
+  WaveFacts facts;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::uint64_t held = bytes.size() - at - 8;
+    std::uint64_t size = ReadLittleEndian(bytes, at + 4, 4);
+    if (size > held) {
+      size = held;
+      WriteLittleEndian32(bytes, at + 4, size);
+    }
+    if (Is(bytes, at, "fmt ") && size >= 16) {
+      facts.rate = ReadLittleEndian(bytes, at + 12, 4);
+      facts.bitsPerFrame =
+          std::uint64_t{ReadLittleEndian(bytes, at + 10, 2)} * ReadLittleEndian(bytes, at + 22, 2);
+    } else if (Is(bytes, at, "data")) {
+      facts.dataBytes = size;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return facts;
+}
+
+// What the sound takes once converted to the device's format: at most the frames its data can
+// hold at the fewest bits a sample, resampled to the device's rate. A small file claiming a low
+// rate would otherwise fill memory with its conversion. 0 when the header is too broken to
+// tell; the mixer refuses those itself.
+std::uint64_t ConvertedBytes(const WaveFacts& wave) {
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
   if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
-  std::uint32_t rate = 0;
-  std::uint64_t bitsPerFrame = 0;
-  std::uint64_t dataBytes = 0;
-  // The chunks after "RIFF", its size and "WAVE"; a size may claim more than the file holds.
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::uint64_t claimed = ReadLe(bytes, at + 4, 4);
-    const std::uint64_t size = std::min<std::uint64_t>(claimed, bytes.size() - at - 8);
-    if (Is(bytes, at, "fmt ") && size >= 16) {
-      rate = ReadLe(bytes, at + 12, 4);
-      bitsPerFrame = std::uint64_t{ReadLe(bytes, at + 10, 2)} * ReadLe(bytes, at + 22, 2);
-    } else if (Is(bytes, at, "data")) {
-      dataBytes = size;
-    }
-    at += 8 + size + (size & 1);
-  }
-  if (rate == 0 || bitsPerFrame == 0) return 0;
-  const std::uint64_t frames = dataBytes * 8 / bitsPerFrame + 1;
+  if (wave.rate == 0 || wave.bitsPerFrame == 0) return 0;
+  const std::uint64_t frames = wave.dataBytes * 8 / wave.bitsPerFrame + 1;
   const std::uint64_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<unsigned>(channels);
-  return frames * static_cast<std::uint64_t>(frequency) / rate * frameBytes + frameBytes;
+  return frames * static_cast<std::uint64_t>(frequency) / wave.rate * frameBytes + frameBytes;
 }
 
 }  // namespace
@@ -88,7 +104,9 @@ void TMediaPlayer::Open() {
   if (bytes.size() >= 12 && !(Is(bytes, 0, "RIFF") && Is(bytes, 8, "WAVE"))) {
     throw Exception("Unrecognized audio format");
   }
-  if (ConvertedBytes(bytes) > kMaxConvertedBytes) throw Exception(std::strerror(EFBIG));
+  if (bytes.size() >= 12 && ConvertedBytes(TrimClaims(bytes)) > kMaxConvertedBytes) {
+    throw Exception(std::strerror(EFBIG));
+  }
   SDL_ClearError();
   // The mixer reads from the bytes in memory, so nothing it does can follow a claim further.
   ChunkPtr chunk(
