@@ -336,6 +336,9 @@ TEST(Picture, RefusesHugeClaimedSidesBeforeDecoding) {
        WithClaimedSides(bmp, kBmpHeader, kW, 0x80000000u)},
       {"core header", PictureKind::Bitmap, CoreHeaderBmp(0xFFFF, 0xFFFF)},
       {"icon", PictureKind::Icon, WithClaimedSides(MakeIco(), kIcoImage, 0x40000000, 4)},
+      // The info header ends inside its sides; SDL reads what is missing as zeros.
+      {"header cut short", PictureKind::Bitmap,
+       std::string("BMP\0\0\0]\0\x08\0\x01\0\0\0\0\0\0\0\x01\x0aL\0\0\0\x02\x02\x01", 27)},
       // Within the limits, but the pixels they claim are not in the file.
       {"pixels beyond the file", PictureKind::Bitmap,
        WithClaimedSides(MakeBmp(24, Layout::BottomUp), kBmpHeader, 2000, 2000)},

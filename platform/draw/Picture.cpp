@@ -80,27 +80,31 @@ PictureKind KindOfExtension(std::string_view extension) {
 
 bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
 
+// A header field as SDL reads it: bytes past the end of the file read as 0.
+std::uint32_t Field(const Bytes& bytes, std::size_t at, int width) {
+  if (at > bytes.size() || bytes.size() - at < static_cast<std::size_t>(width)) return 0;
+  return ReadLittleEndian(bytes, at, width);
+}
+
 // SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
-// header could ask for gigabytes. The claim of the BMP info header at `at` is checked first:
-// sides and pixels within Bitmap's limits, and for uncompressed pixels, all of them in the
-// file from `pixelsAt` on. An icon's header counts its mask too, so its height is halved. A
-// header too short to read passes: SDL refuses it itself.
+// header could ask for gigabytes. The claim of the BMP info header at `at`, read as SDL reads
+// it (a short file as zeros), is checked first: sides and pixels within Bitmap's limits, and
+// for uncompressed pixels, all of them in the file from `pixelsAt` on. An icon's header counts
+// its mask too, so its height is halved.
 bool ClaimFits(const Bytes& bytes, std::size_t at, std::size_t pixelsAt, int heightParts) {
-  if (at > bytes.size() || bytes.size() - at < 16) return true;
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::uint32_t bits = 0;
   std::uint32_t compression = 0;
-  if (ReadLittleEndian(bytes, at, 4) ==
-      12) {  // the old core header: 16-bit sides, never compressed
-    width = ReadLittleEndian(bytes, at + 4, 2);
-    height = ReadLittleEndian(bytes, at + 6, 2);
-    bits = ReadLittleEndian(bytes, at + 10, 2);
+  if (Field(bytes, at, 4) == 12) {  // the old core header: 16-bit sides, never compressed
+    width = Field(bytes, at + 4, 2);
+    height = Field(bytes, at + 6, 2);
+    bits = Field(bytes, at + 10, 2);
   } else {
-    width = static_cast<std::int32_t>(ReadLittleEndian(bytes, at + 4, 4));
-    height = static_cast<std::int32_t>(ReadLittleEndian(bytes, at + 8, 4));
-    bits = ReadLittleEndian(bytes, at + 14, 2);
-    compression = bytes.size() - at >= 20 ? ReadLittleEndian(bytes, at + 16, 4) : 0;
+    width = static_cast<std::int32_t>(Field(bytes, at + 4, 4));
+    height = static_cast<std::int32_t>(Field(bytes, at + 8, 4));
+    bits = Field(bytes, at + 14, 2);
+    compression = Field(bytes, at + 16, 4);
   }
   width = std::abs(width);
   height = std::abs(height) / heightParts;
@@ -118,18 +122,14 @@ bool ClaimFits(const Bytes& bytes, std::size_t at, std::size_t pixelsAt, int hei
   return rowBytes * height <= available;
 }
 
-bool BitmapClaimFits(const Bytes& bytes) {
-  if (bytes.size() < 14) return true;
-  return ClaimFits(bytes, 14, ReadLittleEndian(bytes, 10, 4), 1);
-}
+bool BitmapClaimFits(const Bytes& bytes) { return ClaimFits(bytes, 14, Field(bytes, 10, 4), 1); }
 
-// Every image in the icon's directory, as SDL may pick any of them. Its pixels follow its
-// header, which is at least 40 bytes.
+// Every image the icon's directory counts, as SDL may pick any of them (an entry past the end
+// of the file reads as zeros, as SDL reads it). Its pixels follow its header, of 40 bytes.
 bool IconClaimFits(const Bytes& bytes) {
-  if (bytes.size() < 6) return true;
-  const std::size_t count = ReadLittleEndian(bytes, 4, 2);
-  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
-    const std::size_t at = ReadLittleEndian(bytes, 6 + 16 * i + 12, 4);
+  const std::size_t count = Field(bytes, 4, 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = Field(bytes, 6 + 16 * i + 12, 4);
     if (!ClaimFits(bytes, at, at + 40, 2)) return false;
   }
   return true;
