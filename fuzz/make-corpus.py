@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpora: OUT/TextFileFuzz and OUT/PictureFuzz.
+"""Writes the fuzzers' seed corpora: OUT/TextFileFuzz, OUT/PictureFuzz, OUT/LevelLoadFuzz
+and OUT/RecordFuzz.
 
 Usage: make-corpus.py OUT. Seeds are the shipped level files and pictures plus a few tiny
 bitmaps, icons and JPEGs in the formats the decoders take, so the fuzzers start deep.
@@ -98,12 +99,22 @@ def main():
     out = pathlib.Path(sys.argv[1])
     text = out / "TextFileFuzz"
     pictures = out / "PictureFuzz"
-    text.mkdir(parents=True, exist_ok=True)
-    pictures.mkdir(parents=True, exist_ok=True)
+    levels = out / "LevelLoadFuzz"
+    records = out / "RecordFuzz"
+    for folder in (text, pictures, levels, records):
+        folder.mkdir(parents=True, exist_ok=True)
 
     for level in sorted((ROOT / "data").glob("*.lvl")):
         shutil.copy(level, text / level.name)
+        shutil.copy(level, levels / level.name)
     (text / "hex-and-signs.lvl").write_bytes(b"Name\r\nimg/a.jpg\n$21C\n-0x10\n+7\nX7f\n0\n1\n2\x1a")
+    # Hooligans in play at the ends of the 32-bit range, and one a step from wrapping.
+    (levels / "extremes.lvl").write_bytes(
+        b"Far\r\nimg/dramt.jpg\r\n-2147483648\r\n2147483647\r\n500\r\n3\r\n"
+        b"2147483605\r\n-2147483648\r\n$7FFFFFFF\r\n")
+    for name, data in {"better": b"120", "blanks": b"  300\r\n", "empty": b"",
+                       "negative": b"-5", "bad": b"12ab", "hex": b"$7FFFFFFF"}.items():
+        (records / name).write_bytes(data)
 
     def put(kind, name, data):
         (pictures / name).write_bytes(bytes([kind]) + data)

@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "game/EmbeddedAssets.h"
+#include "game/Wrapping.h"
 #include "menu/unMenu.h"
-#include "platform/forms/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/files/TextFile.h"
+#include "platform/forms/Dialogs.h"
 
 namespace unGame {
 
@@ -50,14 +51,14 @@ void SetUpBigLabel(TLabel& l, int left, int top, int width, int height, bool aut
 // One step of the walk: right to the turning line, a step back as it turns, then left.
 void Walk(TImage& fr, bool& back) {
   const int L = fr.Left();
-  const int W = fr.Width();
-  if (L + W < kTurnLine && !back) {
-    fr.SetLeft(L + 2);
-  } else if (L + W >= kTurnLine && !back) {
-    fr.SetLeft(L - 4);
+  const int right = WrapAdd(L, fr.Width());
+  if (right < kTurnLine && !back) {
+    fr.SetLeft(WrapAdd(L, 2));
+  } else if (right >= kTurnLine && !back) {
+    fr.SetLeft(WrapSub(L, 4));
     back = true;
-  } else if (L + W < kTurnLine && back) {
-    fr.SetLeft(L - 2);
+  } else if (right < kTurnLine && back) {
+    fr.SetLeft(WrapSub(L, 2));
   }
 }
 
@@ -112,7 +113,7 @@ void TfmGame::FormCreate() { levDone = false; }
 void TfmGame::FormActivate() {
   ballFlying = false;
   score = 0;
-  ball.SetTop(ClientHeight() - ball.Height());
+  ball.SetTop(WrapSub(ClientHeight(), ball.Height()));
   seconds = 0;
 }
 
@@ -131,7 +132,7 @@ void TfmGame::FormClose() {
 }
 
 void TfmGame::timeTimer() {
-  seconds = seconds + 1;
+  seconds = WrapAdd(seconds, 1);
   tme.SetCaption(std::to_string(seconds));
 }
 
@@ -177,11 +178,11 @@ void TfmGame::LoadLevel(const std::string& fileName) {
     default:
       break;  // the hooligans stay as the previous level left them
   }
-  fr1.SetTop(fr1Y - kHooliganHeight);
+  fr1.SetTop(WrapSub(fr1Y, kHooliganHeight));
   fr1.SetLeft(fr1X);
-  fr2.SetTop(fr2Y - kHooliganHeight);
+  fr2.SetTop(WrapSub(fr2Y, kHooliganHeight));
   fr2.SetLeft(fr2X);
-  fr3.SetTop(fr3Y - kHooliganHeight);
+  fr3.SetTop(WrapSub(fr3Y, kHooliganHeight));
   fr3.SetLeft(fr3X);
   FRAGS.SetEnabled(true);
   BALLTIM.SetEnabled(true);
@@ -201,13 +202,13 @@ void TfmGame::FRAGSTimer() {
 
 void TfmGame::BALLTIMTimer() {
   if (ballFlying) {
-    ball.SetTop(ball.Top() - 2);
+    ball.SetTop(WrapSub(ball.Top(), 2));
   } else if (auto cursor = Application().CursorPos()) {
     // Where the cursor cannot be read, the ball waits where it is.
     ball.SetLeft(cursor->x);
   }
   scor.SetCaption(std::to_string(score));
-  auto gone = [](const TImage& fr) { return fr.Left() < -fr.Width(); };
+  auto gone = [](const TImage& fr) { return fr.Left() < WrapNeg(fr.Width()); };
   if (gone(fr1) || gone(fr2) || gone(fr3)) {
     BALLTIM.SetEnabled(false);
     MessageDlg(Application(), "Он ушел! Хулиганы загадили " + levName + "!!! Ты опоздал!", mtError,
@@ -219,10 +220,10 @@ void TfmGame::BALLTIMTimer() {
 // ---- Hits ---------------------------------------------------------------------------
 
 void TfmGame::dopTimeTimer() {
-  const int R = ball.Left() + ball.Width();
+  const int R = WrapAdd(ball.Left(), ball.Width());
   // The ball returns once it has risen wholly above the top edge.
-  if (ball.Top() == -ball.Height()) {
-    ball.SetTop(Height() - ball.Height());
+  if (ball.Top() == WrapNeg(ball.Height())) {
+    ball.SetTop(WrapSub(Height(), ball.Height()));
     ballFlying = false;
   }
   HitTest(fr1, R);
@@ -238,13 +239,15 @@ void TfmGame::HitTest(TImage& fr, int R) {
   const int W = fr.Width();
   const int H = fr.Height();
   // Only the ball's top edge and its two top corners count; visibility does not.
-  if (!(T <= B && B <= T + H && ((L <= A && A <= L + W) || (L <= R && R <= L + W)))) return;
+  const int bottom = WrapAdd(T, H);
+  const int right = WrapAdd(L, W);
+  if (!(T <= B && B <= bottom && ((L <= A && A <= right) || (L <= R && R <= right)))) return;
   ballFlying = false;
-  score = score + 50;
+  score = WrapAdd(score, 50);
   fr.Hide();
   fr.SetTop(999);
   fr.SetLeft(999);
-  ball.SetTop(ClientHeight() - ball.Height());
+  ball.SetTop(WrapSub(ClientHeight(), ball.Height()));
   snd.FileName = "snd/popal.wav";
   snd.Open();
   snd.Play();
@@ -277,13 +280,15 @@ void TfmGame::Win() {
   levDone = false;
   lev.SetEnabled(false);
   Close();
-  // No record file yet means no record yet: the first win is kept.
+  // A record file that holds no time (none yet, empty, damaged, negative) holds no record:
+  // the win is kept, so a damaged file cannot block every record to come.
   std::optional<std::int32_t> best;
   try {
     TextFile f(kRecordFile);
-    best = f.ReadInteger();
+    best = f.ReadIntegerIfAny();
   } catch (const EFileNotFound&) {
   }
+  if (best && *best < 0) best.reset();
   if (!best || wonIn < *best) WriteFileReplacing(kRecordFile, std::to_string(wonIn));
   MessageDlg(Application(), "Молодец! Управился за " + std::to_string(wonIn) + " секунд!",
              mtWarning, {mbOK}, 0);

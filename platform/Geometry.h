@@ -20,8 +20,10 @@ struct Rect {
   int top = 0;
   int width = 0;
   int height = 0;
+  // In 64 bits: a component may sit anywhere in the 32-bit range.
   bool Contains(Point p) const {
-    return p.x >= left && p.x < left + width && p.y >= top && p.y < top + height;
+    return p.x >= left && std::int64_t{p.x} < std::int64_t{left} + width && p.y >= top &&
+           std::int64_t{p.y} < std::int64_t{top} + height;
   }
   int Right() const { return left + width; }
   int Bottom() const { return top + height; }

@@ -14,7 +14,8 @@ namespace testing_support {
 
 // fillRow(y, row) fills one row of width * components samples in `space`.
 inline std::string EncodeJpeg(int width, int height, J_COLOR_SPACE space, int quality,
-                              const std::function<void(int, unsigned char*)>& fillRow) {
+                              const std::function<void(int, unsigned char*)>& fillRow,
+                              bool progressive = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -29,6 +30,7 @@ inline std::string EncodeJpeg(int width, int height, J_COLOR_SPACE space, int qu
   cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<std::size_t>(width * components));
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -41,6 +43,17 @@ inline std::string EncodeJpeg(int width, int height, J_COLOR_SPACE space, int qu
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return out;
+}
+
+// The same picture data under a header claiming another size.
+inline std::string WithSize(std::string jpeg, unsigned width, unsigned height) {
+  auto sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos) sof = jpeg.find("\xFF\xC2");  // progressive
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+  return jpeg;
 }
 
 }  // namespace testing_support

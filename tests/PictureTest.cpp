@@ -21,6 +21,7 @@ using platform::Picture;
 using platform::PictureKind;
 using testing_support::ErrorOf;
 using testing_support::TempDir;
+using testing_support::WithSize;
 using testing_support::WriteBytes;
 
 // --- fixtures written here ---------------------------------------------------------------------
@@ -151,8 +152,8 @@ std::string MakeIco() {
 }
 
 // A JPEG of 16x16 blocks: red, green / blue, white, so block colours stay clean.
-std::string MakeJpeg(int width, int height, J_COLOR_SPACE space) {
-  return testing_support::EncodeJpeg(width, height, space, 100, [&](int y, unsigned char* row) {
+std::string MakeJpeg(int width, int height, J_COLOR_SPACE space, bool progressive = false) {
+  const auto fill = [&](int y, unsigned char* row) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t c = kColours[static_cast<std::size_t>((y / 16 % 2) * 2 + x / 16 % 2)];
       const auto r = static_cast<unsigned char>(c >> 16), g = static_cast<unsigned char>(c >> 8),
@@ -167,7 +168,8 @@ std::string MakeJpeg(int width, int height, J_COLOR_SPACE space) {
         p[0] = r, p[1] = g, p[2] = b;
       }
     }
-  });
+  };
+  return testing_support::EncodeJpeg(width, height, space, 100, fill, progressive);
 }
 
 const std::string& SampleJpeg() {
@@ -189,13 +191,6 @@ std::string WithoutSegments(const std::string& jpeg, unsigned char marker) {
 }
 
 // Rewrites the frame's width (the SOF0 segment).
-std::string WithWidth(std::string jpeg, unsigned width) {
-  const auto sof = jpeg.find("\xFF\xC0");
-  jpeg[sof + 7] = static_cast<char>(width >> 8);
-  jpeg[sof + 8] = static_cast<char>(width & 0xFF);
-  return jpeg;
-}
-
 bool Near(std::uint32_t a, std::uint32_t b) {
   for (int shift = 0; shift < 32; shift += 8) {
     const int da = static_cast<int>((a >> shift) & 0xFF),
@@ -341,6 +336,17 @@ TEST(Picture, RefusesHugeClaimedSidesBeforeDecoding) {
        WithClaimedSides(bmp, kBmpHeader, kW, 0x80000000u)},
       {"core header", PictureKind::Bitmap, CoreHeaderBmp(0xFFFF, 0xFFFF)},
       {"icon", PictureKind::Icon, WithClaimedSides(MakeIco(), kIcoImage, 0x40000000, 4)},
+      // The info header ends inside its sides; SDL reads what is missing as zeros.
+      {"header cut short", PictureKind::Bitmap,
+       std::string("BMP\0\0\0]\0\x08\0\x01\0\0\0\0\0\0\0\x01\x0aL\0\0\0\x02\x02\x01", 27)},
+      // Within the limits, but the pixels they claim are not in the file.
+      {"pixels beyond the file", PictureKind::Bitmap,
+       WithClaimedSides(MakeBmp(24, Layout::BottomUp), kBmpHeader, 2000, 2000)},
+      {"icon pixels beyond the file", PictureKind::Icon,
+       WithClaimedSides(MakeIco(), kIcoImage, 2000, 4000)},
+      // Compressed, so the file need not hold them all, but more pixels than the limit.
+      {"run-length over the pixel limit", PictureKind::Bitmap,
+       WithClaimedSides(MakeBmp(8, Layout::Rle), kBmpHeader, 4096, 1025)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,7 +412,8 @@ TEST(Picture, JpegErrors) {
   Picture picture;
   EXPECT_EQ(load(picture, "not a jpeg at all"), "JPEG error #53");
   EXPECT_EQ(load(picture, MakeBmp(24, Layout::BottomUp)), "JPEG error #53");
-  EXPECT_EQ(load(picture, WithWidth(SampleJpeg(), Bitmap::kMaxSide + 1)), "JPEG error #41");
+  // Beyond the pixel limit even at 1/8 of its size.
+  EXPECT_EQ(load(picture, WithSize(SampleJpeg(), 65500, 65500)), "JPEG error #41");
   EXPECT_TRUE(picture.Empty());
 
   // The header is fine; the missing tables only show when decoding. It fails once.
@@ -414,6 +421,66 @@ TEST(Picture, JpegErrors) {
   EXPECT_EQ(picture.Width(), 48);
   EXPECT_EQ(ErrorOf([&] { picture.Pixels(); }), "JPEG error #52");
   EXPECT_EQ(picture.Pixels(), nullptr);
+  EXPECT_EQ(picture.Pixels(), nullptr);
+}
+
+// A JPEG is decoded no larger than it is drawn (by DCT scaling) and never beyond the pixel
+// limit; its size stays the file's own.
+TEST(Picture, JpegDecodesAtTheScaleItIsDrawn) {
+  const std::string photo = MakeJpeg(160, 120, JCS_RGB);
+  const struct {
+    const std::string* bytes;
+    platform::Size drawnAt;
+    int width, height;  // of the pixels
+  } cases[] = {
+      {&photo, {}, 160, 120},     {&photo, {400, 300}, 160, 120}, {&photo, {161, 10}, 160, 120},
+      {&photo, {80, 60}, 80, 60}, {&photo, {79, 61}, 160, 120},   {&photo, {40, 30}, 40, 30},
+      {&photo, {1, 1}, 20, 15},
+  };
+  // Claims with the sample's data: 2^22 pixels decode whole, one row more halves the sides.
+  const std::string atLimit = WithSize(SampleJpeg(), 2048, 2048);
+  const std::string overLimit = WithSize(SampleJpeg(), 2048, 2049);
+  const std::string huge = WithSize(SampleJpeg(), 16000, 16000);
+  const std::string wide = WithSize(SampleJpeg(), 65000, 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.drawnAt.width << "x" << c.drawnAt.height);
+    Picture picture;
+    picture.LoadFromMemory(PictureKind::Jpeg,
+                           reinterpret_cast<const std::uint8_t*>(c.bytes->data()), c.bytes->size());
+    const Bitmap* bitmap = picture.Pixels(c.drawnAt);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, c.width);
+    EXPECT_EQ(bitmap->height, c.height);
+    EXPECT_EQ(bitmap->pixels.size(), std::size_t(c.width) * std::size_t(c.height));
+    EXPECT_EQ(picture.Width(), 160);
+    EXPECT_EQ(picture.Pixels({160, 120}), bitmap) << "decoded once, at the first size asked";
+  }
+  const struct {
+    const std::string* bytes;
+    int width, height;
+  } claims[] = {
+      {&atLimit, 2048, 2048}, {&overLimit, 1024, 1025}, {&huge, 2000, 2000}, {&wide, 16250, 2}};
+  for (const auto& c : claims) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    Picture picture;
+    picture.LoadFromMemory(PictureKind::Jpeg,
+                           reinterpret_cast<const std::uint8_t*>(c.bytes->data()), c.bytes->size());
+    const Bitmap* bitmap = picture.Pixels();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, c.width);
+    EXPECT_EQ(bitmap->height, c.height);
+  }
+}
+
+// A progressive JPEG keeps every coefficient of the whole picture while it decodes: past the
+// library's working memory it fails when drawn, instead of taking what its header claims.
+TEST(Picture, ProgressiveJpegBeyondWorkingMemoryFails) {
+  const std::string big = WithSize(MakeJpeg(64, 64, JCS_RGB, /*progressive=*/true), 8000, 8000);
+  Picture picture;
+  picture.LoadFromMemory(PictureKind::Jpeg, reinterpret_cast<const std::uint8_t*>(big.data()),
+                         big.size());
+  EXPECT_EQ(picture.Width(), 8000);
+  EXPECT_EQ(ErrorOf([&] { picture.Pixels({800, 600}); }), "JPEG error #49");
   EXPECT_EQ(picture.Pixels(), nullptr);
 }
 

@@ -6,9 +6,17 @@
 //   r.Write("dramt.lvl", Cp1251("Самарский Драмтеатр\r\n..."));
 //   auto t = r.Run("key Enter\nwait 100\nstate\n");
 //   t.Has("100 box information ПОПАЛ!!!"); t.States()[0].Get("score");
+//   t.peakRssKb; t.seconds;         // what the run cost
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -34,6 +42,9 @@ struct StateLine {
 struct Trace {
   std::string text;
   int status = -1;
+  long peakRssKb = 0;     // of the replay process, as the system counts it
+  double seconds = 0;     // wall time
+  bool timedOut = false;  // killed at the run's time limit
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -138,23 +149,61 @@ class Replay {
     }
   }
 
-  Trace Run(const std::string& script, const std::string& options = "") const {
-    const std::string scriptPath = dir_ / "script.txt";
+  // A command the harness is started through, e.g. "env NAME=value" or "setpriv ...".
+  void SetLauncher(std::string launcher) { launcher_ = std::move(launcher); }
+
+  // Runs the script; a run still going after `timeLimit` seconds is killed (timedOut).
+  Trace Run(const std::string& script, const std::string& options = "",
+            double timeLimit = 300) const {
+    // Outside the game's folder, which a test may have filled or taken rights from.
+    const std::string scriptPath = scriptDir_ / "script.txt";
     WriteBytes(scriptPath, script);
-    const std::string cmd = "cd '" + dir_.Path().string() + "' && '" SHAROBROS_REPLAY "' " +
-                            options + " script.txt 2>&1";
+    std::filesystem::permissions(
+        scriptDir_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string cmd = "cd '" + dir_.Path().string() + "' && exec " + launcher_ + " '" +
+                            SHAROBROS_REPLAY + "' " + options + " '" + scriptPath + "' 2>&1";
     Trace t;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return t;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) t.text.append(buf, n);
-    const int raw = ::pclose(p);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return t;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    const auto deadline = start + std::chrono::duration<double>(timeLimit);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{out[0], POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+        ::kill(pid, SIGKILL);
+        t.timedOut = true;
+        break;
+      }
+      char buf[4096];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      t.text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int raw = 0;
+    rusage usage{};
+    while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
+    }
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    t.peakRssKb = usage.ru_maxrss;
     return t;
   }
 
  private:
   TempDir dir_;
+  TempDir scriptDir_;
+  std::string launcher_;
 };
 
 }  // namespace testing_support

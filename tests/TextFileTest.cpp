@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/files/Cp1251.h"
+#include "platform/files/ReadFile.h"
 #include "platform/files/TextFile.h"
 
 namespace {
@@ -143,13 +146,30 @@ TEST(TextFile, ConvertsLinesFromCp1251) {
   EXPECT_EQ(file.ReadLine(), "Рекорд №1");
 }
 
+// Only regular files are read, and only up to the limit; a FIFO must not wait for a writer.
 TEST(TextFile, OpenErrors) {
   TempDir dir;
   WriteBytes(dir / "plain", "x");
-  EXPECT_EQ(ErrorOf([&] { TextFile f(dir / "missing.txt"); }), "File not found");
-  EXPECT_EQ(ErrorOf([&] { TextFile f(dir / "plain/under"); }), "File not found");
-  // A folder may open; reading it is what fails.
-  EXPECT_EQ(ErrorOf([&] { TextFile(dir.Path().string()).ReadLine(); }), "I/O error 21");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "fifo", dir / "to-fifo");
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink(dir / "folder", dir / "to-folder");
+  std::filesystem::create_symlink(dir / "to-loop", dir / "to-loop");
+  WriteBytes(dir / "largest", "");
+  std::filesystem::resize_file(dir / "largest", TextFile::kMaxBytes);
+  WriteBytes(dir / "too-large", "");
+  std::filesystem::resize_file(dir / "too-large", TextFile::kMaxBytes + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.txt", "File not found"}, {"plain/under", "File not found"},
+      {"folder", "I/O error 21"},        {"to-folder", "I/O error 21"},
+      {"fifo", "I/O error 6"},           {"to-fifo", "I/O error 6"},
+      {"/dev/zero", "I/O error 6"},      {"to-loop", "I/O error 40"},
+      {"too-large", "I/O error 27"},     {"largest", "no error"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.first.starts_with('/') ? c.first : dir / c.first;
+    EXPECT_EQ(ErrorOf([&] { TextFile f(path); }), c.second) << c.first;
+  }
 }
 
 TEST(TextFile, UnreadableFileIsAccessDenied) {
@@ -196,6 +216,26 @@ TEST_F(WriteReplacingTest, FailureLeavesNothingBehind) {
   EXPECT_EQ(ErrorOf([&] { platform::WriteFileReplacing(path_, "x"); }), "I/O error 21");
   EXPECT_TRUE(std::filesystem::is_directory(path_));
   EXPECT_EQ(Names(), std::vector<std::string>{"records.txt"});
+}
+
+// A temporary file nobody holds was left by a killed write and goes at the next one; one
+// that its writer still holds locked stays, and so does anything not named like one.
+TEST_F(WriteReplacingTest, NextWriteRemovesAbandonedTemporaryFiles) {
+  WriteBytes(dir_ / "records.txt.a1B2c3", "half");
+  WriteBytes(dir_ / "records.txt.Zz9Zz9", "");
+  WriteBytes(dir_ / "records.txt.held01", "busy");
+  WriteBytes(dir_ / "records.txt.bak", "mine");
+  WriteBytes(dir_ / "records.txt.abc-ef", "mine");
+  std::filesystem::create_directory(dir_ / "records.txt.folder");
+  platform::FileDescriptor held(::open((dir_ / "records.txt.held01").c_str(), O_RDONLY));
+  // flock locks belong to the open file, so this one is held as a live writer holds its own.
+  ASSERT_EQ(::flock(held.Get(), LOCK_EX), 0);
+
+  platform::WriteFileReplacing(path_, "7");
+  EXPECT_EQ(ReadBytes(path_), "7");
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"records.txt", "records.txt.abc-ef", "records.txt.bak",
+                                      "records.txt.folder", "records.txt.held01"}));
 }
 
 TEST_F(WriteReplacingTest, UnwritableFolderKeepsOldFile) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -47,12 +48,35 @@ struct Session {
   Session& operator=(const Session&) = delete;
 };
 
+unsigned ScaledSide(JDIMENSION side, unsigned denominator) {
+  return (side + denominator - 1) / denominator;  // as libjpeg rounds
+}
+
+bool WithinLimits(const jpeg_decompress_struct& cinfo, unsigned denominator) {
+  const std::uint64_t width = ScaledSide(cinfo.image_width, denominator);
+  const std::uint64_t height = ScaledSide(cinfo.image_height, denominator);
+  return width <= Bitmap::kMaxSide && height <= Bitmap::kMaxSide &&
+         width * height <= Bitmap::kMaxPixels;
+}
+
+// 1, 2, 4 or 8; 0 when even 1/8 is beyond the limits.
+unsigned ChooseDenominator(const jpeg_decompress_struct& cinfo, Size wanted) {
+  const auto bigEnough = [&](unsigned denominator) {
+    return ScaledSide(cinfo.image_width, denominator) >= static_cast<unsigned>(wanted.width) &&
+           ScaledSide(cinfo.image_height, denominator) >= static_cast<unsigned>(wanted.height);
+  };
+  unsigned denominator = 1;
+  if (wanted.width > 0 && wanted.height > 0) {
+    while (denominator < 8 && bigEnough(denominator * 2)) denominator *= 2;
+  }
+  while (denominator < 8 && !WithinLimits(cinfo, denominator)) denominator *= 2;
+  return WithinLimits(cinfo, denominator) ? denominator : 0;
+}
+
 // Error codes for sizes we refuse although libjpeg would accept them.
 int CheckSize(const jpeg_decompress_struct& cinfo) {
   if (cinfo.image_width == 0 || cinfo.image_height == 0) return JERR_EMPTY_IMAGE;
-  if (cinfo.image_width > Bitmap::kMaxSide || cinfo.image_height > Bitmap::kMaxSide) {
-    return JERR_IMAGE_TOO_BIG;
-  }
+  if (!WithinLimits(cinfo, 8)) return JERR_IMAGE_TOO_BIG;
   return 0;
 }
 
@@ -71,6 +95,9 @@ void CmykToArgb(const JSAMPLE* cmyk, std::uint32_t* out, JDIMENSION width, bool 
 // Up to the header; may jump back to the caller's setjmp, so it keeps nothing with a destructor.
 int OpenAndReadHeader(Session& s, const std::uint8_t* data, std::size_t size) {
   jpeg_create_decompress(&s.cinfo);
+  // Beyond this a progressive picture's coefficients would need a backing store, which this
+  // build of the library refuses: memory stays bounded whatever the header claims.
+  s.cinfo.mem->max_memory_to_use = kMaxWorkingBytes;
   jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&s.cinfo, TRUE);
   return CheckSize(s.cinfo);
@@ -89,10 +116,13 @@ int ReadHeader(const std::uint8_t* data, std::size_t size, Header& header) {
 
 // Nothing with a destructor may live between setjmp and the libjpeg calls that can jump back;
 // the Session and the bitmap are outside that region.
-int Decode(const std::uint8_t* data, std::size_t size, Bitmap& bitmap) {
+int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitmap) {
   Session s;
   if (setjmp(s.errors.jump)) return ReportedCode(s.errors.pub.msg_code);
   if (const int error = OpenAndReadHeader(s, data, size)) return error;
+  s.cinfo.scale_num = 1;
+  s.cinfo.scale_denom = ChooseDenominator(s.cinfo, wanted);
+  if (s.cinfo.scale_denom == 0) return JERR_IMAGE_TOO_BIG;
 
   const bool cmyk = IsCmyk(s.cinfo.jpeg_color_space);
   // Bytes B, G, R, X read as one little-endian word are 0xXXRRGGBB.

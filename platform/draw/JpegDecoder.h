@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Geometry.h"
 #include "platform/draw/Bitmap.h"
 
 namespace platform::jpeg {
@@ -14,8 +15,15 @@ struct Header {
   int height = 0;
 };
 
-// Both return 0 on success or the error number to report.
+// Both return 0 on success or the error number to report. A picture that cannot be brought
+// within Bitmap's limits even at 1/8 of its size is refused (the library's "image too big").
 int ReadHeader(const std::uint8_t* data, std::size_t size, Header& header);
-int Decode(const std::uint8_t* data, std::size_t size, Bitmap& bitmap);
+// Decodes at the smallest of the scales 1, 1/2, 1/4, 1/8 that still gives at least `wanted`
+// in both sides (the full size when `wanted` has no area), then smaller still as far as
+// Bitmap's limits need. The library works in at most kMaxWorkingBytes; a progressive picture
+// that needs more is refused (the library's "backing store not supported").
+int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitmap);
+
+inline constexpr long kMaxWorkingBytes = 32L * 1024 * 1024;
 
 }  // namespace platform::jpeg

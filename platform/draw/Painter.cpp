@@ -206,7 +206,8 @@ void Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
   const Size size{static_cast<int>(w), static_cast<int>(h)};
   const bool keyed = colourKey != nullptr;
   const Colour key = keyed ? *colourKey : 0;
-  if (!st.image || st.source != &source || st.size.width != size.width ||
+  if (!st.image || st.source != &source || st.sourceSize.width != source.width ||
+      st.sourceSize.height != source.height || st.size.width != size.width ||
       st.size.height != size.height || st.sampling != sampling || st.useAlpha != useAlpha ||
       st.keyed != keyed || st.key != key) {
     st.image.reset();
@@ -219,6 +220,7 @@ void Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
              sampling);
     st.image = std::move(scaled);
     st.source = &source;
+    st.sourceSize = {source.width, source.height};
     st.size = size;
     st.sampling = sampling;
     st.useAlpha = useAlpha;

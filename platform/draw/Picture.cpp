@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,7 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
 #include "platform/draw/JpegDecoder.h"
-#include "platform/files/FilePtr.h"
+#include "platform/files/ReadFile.h"
 
 namespace platform {
 namespace {
@@ -51,23 +52,11 @@ Exception CannotOpen(const std::string& name, int error) {
   return Exception("Cannot open file \"" + FullPath(name) + "\". " + std::strerror(error));
 }
 
-Bytes ReadWholeFile(const std::string& name) {
-  FilePtr file(std::fopen(name.c_str(), "rb"));
-  if (!file) throw CannotOpen(name, errno);
+Bytes ReadPictureFile(const std::string& name) {
   Bytes bytes;
-  struct stat info {};
-  if (::fstat(::fileno(file.get()), &info) == 0 && info.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (const int error = ReadRegularFile(name, Picture::kMaxFileBytes, bytes)) {
+    throw CannotOpen(name, error);
   }
-  constexpr std::size_t kChunk = 64 * 1024;
-  for (;;) {
-    const std::size_t used = bytes.size();
-    bytes.resize(used + kChunk);
-    const std::size_t got = std::fread(bytes.data() + used, 1, kChunk, file.get());
-    bytes.resize(used + got);
-    if (got < kChunk) break;
-  }
-  if (std::ferror(file.get())) throw CannotOpen(name, errno);
   return bytes;
 }
 
@@ -91,40 +80,57 @@ PictureKind KindOfExtension(std::string_view extension) {
 
 bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
 
-std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i)
-    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return value;
+// A header field as SDL reads it: bytes past the end of the file read as 0.
+std::uint32_t Field(const Bytes& bytes, std::size_t at, int width) {
+  if (at > bytes.size() || bytes.size() - at < static_cast<std::size_t>(width)) return 0;
+  return ReadLittleEndian(bytes, at, width);
 }
 
 // SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
-// header could ask for gigabytes; the claimed sides of the BMP info header at `at` are checked
-// first. An icon's header counts its mask too, so its height is halved. A header too short to
-// read passes: SDL refuses it itself.
-bool ClaimedSidesFit(const Bytes& bytes, std::size_t at, int heightParts) {
-  if (at > bytes.size() || bytes.size() - at < 12) return true;
+// header could ask for gigabytes. The claim of the BMP info header at `at`, read as SDL reads
+// it (a short file as zeros), is checked first: sides and pixels within Bitmap's limits, and
+// for uncompressed pixels, all of them in the file from `pixelsAt` on. An icon's header counts
+// its mask too, so its height is halved.
+bool ClaimFits(const Bytes& bytes, std::size_t at, std::size_t pixelsAt, int heightParts) {
   std::int64_t width = 0;
   std::int64_t height = 0;
-  if (ReadLe(bytes, at, 4) == 12) {  // the old core header: 16-bit sides
-    width = ReadLe(bytes, at + 4, 2);
-    height = ReadLe(bytes, at + 6, 2);
+  std::uint32_t bits = 0;
+  std::uint32_t compression = 0;
+  if (Field(bytes, at, 4) == 12) {  // the old core header: 16-bit sides, never compressed
+    width = Field(bytes, at + 4, 2);
+    height = Field(bytes, at + 6, 2);
+    bits = Field(bytes, at + 10, 2);
   } else {
-    width = static_cast<std::int32_t>(ReadLe(bytes, at + 4, 4));
-    height = static_cast<std::int32_t>(ReadLe(bytes, at + 8, 4));
+    width = static_cast<std::int32_t>(Field(bytes, at + 4, 4));
+    height = static_cast<std::int32_t>(Field(bytes, at + 8, 4));
+    bits = Field(bytes, at + 14, 2);
+    compression = Field(bytes, at + 16, 4);
   }
-  const std::int64_t limit = Bitmap::kMaxSide;
-  return std::abs(width) <= limit && std::abs(height) <= limit * heightParts;
+  width = std::abs(width);
+  height = std::abs(height) / heightParts;
+  if (width > Bitmap::kMaxSide || height > Bitmap::kMaxSide ||
+      width * height > Bitmap::kMaxPixels) {
+    return false;
+  }
+  // Uncompressed (plain, or with bit fields): rows of whole 32-bit words.
+  constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) {
+    return true;
+  }
+  const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+  const auto available = static_cast<std::int64_t>(bytes.size() - std::min(pixelsAt, bytes.size()));
+  return rowBytes * height <= available;
 }
 
-bool BitmapSidesFit(const Bytes& bytes) { return ClaimedSidesFit(bytes, 14, 1); }
+bool BitmapClaimFits(const Bytes& bytes) { return ClaimFits(bytes, 14, Field(bytes, 10, 4), 1); }
 
-// Every image in the icon's directory, as SDL may pick any of them.
-bool IconSidesFit(const Bytes& bytes) {
-  if (bytes.size() < 6) return true;
-  const std::size_t count = ReadLe(bytes, 4, 2);
-  for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
-    if (!ClaimedSidesFit(bytes, ReadLe(bytes, 6 + 16 * i + 12, 4), 2)) return false;
+// Every image the icon's directory counts, as SDL may pick any of them (an entry past the end
+// of the file reads as zeros, as SDL reads it). Its pixels follow its header, of 40 bytes.
+bool IconClaimFits(const Bytes& bytes) {
+  const std::size_t count = Field(bytes, 4, 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = Field(bytes, 6 + 16 * i + 12, 4);
+    if (!ClaimFits(bytes, at, at + 40, 2)) return false;
   }
   return true;
 }
@@ -134,10 +140,11 @@ std::optional<Bitmap> DecodeWithSdl(const Bytes& bytes, SDL_Surface* (*load)(SDL
   if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
   const RwPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
   if (!rw) return std::nullopt;
-  const SurfacePtr loaded(load(rw.get()));
+  SurfacePtr loaded(load(rw.get()));
   if (!loaded || !SideFits(loaded->w) || !SideFits(loaded->h)) return std::nullopt;
   const SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!argb || argb->w != loaded->w || argb->h != loaded->h) return std::nullopt;
+  loaded.reset();  // at most two copies of the pixels at a time
 
   Bitmap bitmap;
   bitmap.width = argb->w;
@@ -186,14 +193,14 @@ Content Load(PictureKind kind, Bytes bytes) {
     case PictureKind::Jpeg:
       return LoadJpeg(std::move(bytes));
     case PictureKind::Bitmap: {
-      auto bitmap = BitmapSidesFit(bytes) ? DecodeWithSdl(bytes, IMG_LoadBMP_RW) : std::nullopt;
+      auto bitmap = BitmapClaimFits(bytes) ? DecodeWithSdl(bytes, IMG_LoadBMP_RW) : std::nullopt;
       if (!bitmap) throw Exception("Bitmap image is not valid");
       // Bitmaps are opaque; their transparent colour is the drawing code's business.
       for (std::uint32_t& pixel : bitmap->pixels) pixel |= 0xFF000000u;
       return Decoded(kind, std::move(*bitmap));
     }
     case PictureKind::Icon: {
-      auto bitmap = IconSidesFit(bytes) ? DecodeWithSdl(bytes, IMG_LoadICO_RW) : std::nullopt;
+      auto bitmap = IconClaimFits(bytes) ? DecodeWithSdl(bytes, IMG_LoadICO_RW) : std::nullopt;
       if (!bitmap) throw Exception("Icon image is not valid");
       return Decoded(kind, std::move(*bitmap));
     }
@@ -230,7 +237,7 @@ void Picture::LoadFromFile(const std::string& fileName) {
   const std::string extension = PictureExtension(fileName);
   const PictureKind kind = KindOfExtension(extension);
   if (kind == PictureKind::None) throw UnknownExtension(extension);
-  data_ = std::make_shared<Data>(Load(kind, ReadWholeFile(fileName)));
+  data_ = std::make_shared<Data>(Load(kind, ReadPictureFile(fileName)));
 }
 
 void Picture::LoadFromMemory(PictureKind kind, const std::uint8_t* data, std::size_t size) {
@@ -244,20 +251,35 @@ PictureKind Picture::Kind() const { return data_ ? data_->kind : PictureKind::No
 int Picture::Width() const { return data_ ? data_->width : 0; }
 int Picture::Height() const { return data_ ? data_->height : 0; }
 
-const Bitmap* Picture::Pixels(Size) {
+const Bitmap* Picture::Pixels(Size drawnAt) {
   if (!data_) return nullptr;
   Data& data = *data_;
   if (data.state == Data::State::Failed) return nullptr;
   if (data.state == Data::State::Pending) {
     Bitmap bitmap;
-    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), bitmap);
-    data.encoded = Bytes();
+    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap);
     if (error) {
+      data.encoded = Bytes();
       data.state = Data::State::Failed;
       throw JpegError(error);
     }
     data.bitmap = std::move(bitmap);
     data.state = Data::State::Decoded;
+  } else if (!data.encoded.empty() &&
+             (drawnAt.width > data.bitmap.width || drawnAt.height > data.bitmap.height)) {
+    // Decoded smaller before (a shot, a smaller window): decoded again for the larger size.
+    // It decoded once, so it does again; should it not, the smaller pixels stay.
+    Bitmap bitmap;
+    if (jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap) == 0 &&
+        bitmap.width > data.bitmap.width) {
+      data.bitmap = std::move(bitmap);
+    } else {
+      data.encoded = Bytes();  // nothing larger to be had
+    }
+  }
+  // The file is kept only while a larger decoding could still be asked for.
+  if (data.bitmap.width >= data.width && data.bitmap.height >= data.height) {
+    data.encoded = Bytes();
   }
   return &data.bitmap;
 }

@@ -1,6 +1,19 @@
 #pragma once
 // A picture loaded by its file's extension: JPEG, bitmap, icon (metafiles are recognised
 // but cannot be drawn yet). A JPEG is checked when loaded and decoded when first drawn.
+//
+// Pictures come from level designers and downloads, so each is held within limits:
+// - the file: a regular file of at most kMaxFileBytes (20 MiB), else "Cannot open file";
+// - the pixels: at most Bitmap::kMaxPixels (2^22, 16 MiB decoded) and Bitmap::kMaxSide
+//   (16384) a side. A bitmap or icon beyond them, or whose uncompressed pixels the file
+//   cannot hold, is refused before anything is allocated ("Bitmap image is not valid",
+//   "Icon image is not valid"). A JPEG is decoded at 1/2, 1/4 or 1/8 of its size when it is
+//   drawn that much smaller, or when that is what brings it within the limits; one still
+//   beyond them at 1/8 is refused when loaded ("JPEG error #41", the library's "image too
+//   big"), and a progressive one whose decoding needs more than jpeg::kMaxWorkingBytes
+//   (32 MiB) fails when drawn ("JPEG error #49", "backing store not supported").
+// One picture so costs at most its file, the library's working memory and its pixels: about
+// 70 MB at the very worst, a few MB for a real background.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +30,8 @@ enum class PictureKind { None, Jpeg, Bitmap, Icon, Metafile };
 
 class Picture {
  public:
+  static constexpr std::size_t kMaxFileBytes = 20 * 1024 * 1024;
+
   Picture();
   ~Picture();
   // Copies share the loaded picture (and its decoding); both are cheap.
@@ -35,10 +50,16 @@ class Picture {
   // True only when nothing is loaded; an empty JPEG file is loaded (and fails when drawn).
   bool Empty() const;
   PictureKind Kind() const;
-  int Width() const;  // known once loaded, before any decoding
+  // The file's own size: known once loaded, before any decoding.
+  int Width() const;
   int Height() const;
-  // The pixels to draw. A JPEG is decoded on the first call and kept; if that fails it throws
-  // "JPEG error #%d" once and from then on returns nullptr. nullptr for an empty picture.
+  // The pixels to draw. A JPEG is decoded on the first call and kept: at the smallest scale
+  // (1, 1/2, 1/4, 1/8) still at least `drawnAt` in both sides (the full size for {0, 0} or a
+  // size larger than the picture), and never beyond Bitmap's limits, so its pixels may be
+  // smaller than Width() x Height(). If that fails it throws "JPEG error #%d" once and from
+  // then on returns nullptr. A later call for a larger size than a reduced decoding gave
+  // decodes again, larger; otherwise later calls return what the first one gave.
+  // nullptr for an empty picture.
   const Bitmap* Pixels(Size drawnAt = {});
 
  private:

@@ -14,7 +14,8 @@ struct Bitmap;
 
 struct PreparedImage::State {
   const Bitmap* source = nullptr;
-  Size size{};  // device pixels
+  Size sourceSize{};  // a picture decoded again at another size keeps its address
+  Size size{};        // device pixels
   Sampling sampling = Sampling::Smooth;
   bool useAlpha = false;
   bool keyed = false;

@@ -1,15 +1,19 @@
 #include "platform/files/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/Exception.h"
 #include "platform/files/Cp1251.h"
+#include "platform/files/ReadFile.h"
 
 namespace platform {
 namespace {
@@ -95,37 +99,18 @@ std::int32_t ParseInteger(std::string_view token) {
 
 }  // namespace
 
-TextFile::TextFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {
-  if (!file_) ThrowOpenError(errno);
+TextFile::TextFile(const std::string& path) {
+  if (const int error = ReadRegularFile(path, kMaxBytes, bytes_)) ThrowOpenError(error);
+  // 0x1A ends the file: what follows it is never read.
+  const auto mark = std::find(bytes_.begin(), bytes_.end(), kEndOfFileMark);
+  bytes_.erase(mark, bytes_.end());
 }
 
 TextFile::~TextFile() = default;
 
-int TextFile::Fetch() {
-  if (eof_) return -1;
-  const int c = getc_unlocked(file_.get());
-  if (c == EOF) {
-    if (std::ferror(file_.get())) throw IoError(errno);
-    eof_ = true;
-    return -1;
-  }
-  if (c == kEndOfFileMark) {
-    eof_ = true;
-    return -1;
-  }
-  return c;
-}
+int TextFile::Peek() { return at_ < bytes_.size() ? bytes_[at_] : -1; }
 
-int TextFile::Peek() {
-  if (lookahead_ == kNothing) lookahead_ = Fetch();
-  return lookahead_;
-}
-
-int TextFile::Get() {
-  const int c = Peek();
-  if (c >= 0) lookahead_ = kNothing;
-  return c;
-}
+int TextFile::Get() { return at_ < bytes_.size() ? bytes_[at_++] : -1; }
 
 bool TextFile::AtEof() { return Peek() < 0; }
 
@@ -143,35 +128,30 @@ void TextFile::SkipLine() {
   }
 }
 
-std::int32_t TextFile::ReadInteger() {
+std::optional<std::string> TextFile::ReadToken() {
   while (Peek() >= 0 && Peek() <= ' ') Get();
-  if (Peek() < 0) return 0;
+  if (Peek() < 0) return std::nullopt;
   std::string token;
   while (token.size() < kMaxToken && Peek() > ' ') token += static_cast<char>(Get());
-  return ParseInteger(token);
+  return token;
+}
+
+std::int32_t TextFile::ReadInteger() {
+  const auto token = ReadToken();
+  return token ? ParseInteger(*token) : 0;
+}
+
+std::optional<std::int32_t> TextFile::ReadIntegerIfAny() {
+  const auto token = ReadToken();
+  if (!token) return std::nullopt;
+  try {
+    return ParseInteger(*token);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
 }
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now, so that a failing close is seen; returns 0 or errno.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 // Removes the temporary file unless it was renamed into place.
 class TempFileGuard {
@@ -200,28 +180,85 @@ int WriteAll(int fd, std::string_view content) {
   return 0;
 }
 
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 // Makes the rename itself durable; a folder that cannot be synced is not worth failing over.
 void SyncFolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A temporary file of `path`: its name, a dot and the six letters or digits mkostemp adds.
+bool IsTempNameOf(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') {
+    return false;
+  }
+  return std::all_of(name.end() - 6, name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+// Every writer holds a lock on its temporary file until it has been renamed into place, so
+// one that nobody holds was left by a write that was killed. Best effort: whatever cannot be
+// looked at stays.
+void RemoveAbandonedTemps(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string base = path.substr(path.rfind('/') + 1);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!IsTempNameOf(name, base)) continue;
+    const std::string temp = entry.path().string();
+    FileDescriptor fd(::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat held {
+    }, named{};
+    if (::fstat(fd.Get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (::lstat(temp.c_str(), &named) == 0 && SameFile(held, named)) ::unlink(temp.c_str());
+  }
+}
+
+// A new temporary file beside `path`, locked; nobody else holds its name.
+std::string CreateLockedTemp(const std::string& path, FileDescriptor& fd) {
+  for (;;) {
+    std::string temp = path + ".XXXXXX";
+    FileDescriptor created(::mkostemp(temp.data(), O_CLOEXEC));
+    if (created.Get() < 0) throw WriteError(errno);
+    if (::flock(created.Get(), LOCK_EX) != 0) throw WriteError(errno);
+    // Another write's clean-up may have taken it between its creation and the lock.
+    struct stat held {
+    }, named{};
+    if (::fstat(created.Get(), &held) != 0) throw WriteError(errno);
+    if (::lstat(temp.c_str(), &named) == 0 && SameFile(held, named)) {
+      fd = std::move(created);
+      return temp;
+    }
+  }
 }
 
 }  // namespace
 
 void WriteFileReplacing(const std::string& path, std::string_view content) {
-  std::string tempPath = path + ".XXXXXX";
-  Descriptor fd(::mkostemp(tempPath.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw WriteError(errno);
+  RemoveAbandonedTemps(path);
+  FileDescriptor fd;
+  const std::string tempPath = CreateLockedTemp(path, fd);
   TempFileGuard guard(tempPath);
 
   if (::fchmod(fd.Get(), 0644) != 0) throw WriteError(errno);
   if (const int error = WriteAll(fd.Get(), content)) throw WriteError(error);
   if (::fsync(fd.Get()) != 0) throw WriteError(errno);
-  if (const int error = fd.Close()) throw WriteError(error);
+  // Renamed while still locked, so no clean-up takes it for abandoned; after the fsync
+  // closing cannot lose what was written.
   if (::rename(tempPath.c_str(), path.c_str()) != 0) throw WriteError(errno);
   guard.Release();
+  fd.Close();
   SyncFolderOf(path);
 }
 

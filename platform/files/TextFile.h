@@ -5,20 +5,23 @@
 // a lone CR is dropped. Text comes back converted to UTF-8 (Cp1251.h), so comparing two
 // texts byte for byte still compares the file's bytes.
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/files/FilePtr.h"
+#include <vector>
 
 namespace platform {
 
 class TextFile {
  public:
-  // Opens for reading. Throws Exception "File not found", "File access denied" or
-  // "I/O error %d" (the system's error number).
+  // The largest file read: a level of a few lines, or a title of a few megabytes at most.
+  static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+
+  // Reads the whole file (ReadFile.h). Throws Exception "File not found", "File access
+  // denied" or "I/O error %d" (the system's error number: 21 for a folder, 6 for another
+  // file that is not regular, 27 for one over kMaxBytes).
   explicit TextFile(const std::string& path);
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -32,6 +35,9 @@ class TextFile {
   // 0 when the file ends first. Throws "Invalid numeric input". The byte after the token
   // stays unread.
   std::int32_t ReadInteger();
+  // The same token, but nullopt where ReadInteger gives 0 for the end of the file or throws
+  // for a token that is not a number (that token is read all the same).
+  std::optional<std::int32_t> ReadIntegerIfAny();
   // Skips the rest of the current line through its LF; nothing at the end of the file.
   void SkipLine();
   bool AtEof();
@@ -39,11 +45,9 @@ class TextFile {
  private:
   int Peek();  // the next byte without taking it; -1 at the end (including 0x1A)
   int Get();   // the next byte, taken; -1 at the end
-  int Fetch();
-  FilePtr file_;
-  int lookahead_ = kNothing;
-  bool eof_ = false;  // the file ended or 0x1A was met: nothing more is read
-  static constexpr int kNothing = -2;
+  std::optional<std::string> ReadToken();  // nullopt when the file ends first
+  std::vector<std::uint8_t> bytes_;
+  std::size_t at_ = 0;
 };
 
 // Writes the whole content anew: a temporary file in the same folder, flushed to disk, then

@@ -40,7 +40,7 @@ class SdlBackend : public Backend {
   }
 
   Size desktop_{};
-  Size size_{};  // what the application last drew for
+  Size size_{};                                 // what the application last drew for
   std::uint64_t pumpedAt_ = ~std::uint64_t{0};  // when the display was last read
   WindowPtr window_;
   std::unique_ptr<DisplayWait> wait_;
@@ -210,8 +210,9 @@ std::optional<InputEvent> SdlBackend::WaitEvent(std::optional<std::uint64_t> dea
     // Sleep to the very microsecond the next timer is due; read the display only when it
     // has sent something.
     const std::int64_t micros =
-        deadline ? static_cast<std::int64_t>(*deadline * 1000 - std::min(Micros(), *deadline * 1000))
-                 : -1;
+        deadline
+            ? static_cast<std::int64_t>(*deadline * 1000 - std::min(Micros(), *deadline * 1000))
+            : -1;
     if (wait_->Wait(micros)) {
       SDL_PumpEvents();
     }

@@ -1,6 +1,8 @@
 #pragma once
 // A hidden player for one sound file at a time.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,14 +14,20 @@ class Tracer;
 
 class TMediaPlayer {
  public:
+  // Limits for a sound file, which may come from anywhere: the file itself, and what it
+  // becomes once converted for the device (about three minutes of CD sound).
+  static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+  static constexpr std::uint64_t kMaxConvertedBytes = 32 * 1024 * 1024;
+
   TMediaPlayer(TForm& owner, std::string name);
   ~TMediaPlayer();
   TMediaPlayer(const TMediaPlayer&) = delete;
   TMediaPlayer& operator=(const TMediaPlayer&) = delete;
 
   std::string FileName;
-  // Closes the previous sound (cutting it off), then loads FileName. Throws Exception with
-  // the system's description, or "Unknown error code" when there is none.
+  // Closes the previous sound (cutting it off), then loads FileName, a RIFF WAVE sound. Throws
+  // Exception with the system's description ("File too large" past the limits), or "Unknown
+  // error code" when there is none.
   void Open();
   // Starts playing and returns at once; a failure to start is silent.
   void Play();
