@@ -125,16 +125,17 @@ int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitm
   if (s.cinfo.scale_denom == 0) return JERR_IMAGE_TOO_BIG;
 
   const bool cmyk = IsCmyk(s.cinfo.jpeg_color_space);
-  // Bytes B, G, R, X read as one little-endian word are 0xXXRRGGBB.
+  // Bytes B, G, R, A read as one little-endian word are 0xAARRGGBB; libjpeg-turbo sets A
+  // opaque itself.
   constexpr J_COLOR_SPACE kWordOrder =
-      std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+      std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
   s.cinfo.out_color_space = cmyk ? JCS_CMYK : kWordOrder;
   jpeg_start_decompress(&s.cinfo);
 
   const JDIMENSION width = s.cinfo.output_width;
   bitmap.width = static_cast<int>(width);
   bitmap.height = static_cast<int>(s.cinfo.output_height);
-  bitmap.pixels.assign(static_cast<std::size_t>(width) * s.cinfo.output_height, 0);
+  bitmap.pixels.resize(static_cast<std::size_t>(width) * s.cinfo.output_height);
   // A CMYK row is 4 bytes a pixel too, so it is decoded in place and widened there.
   while (s.cinfo.output_scanline < s.cinfo.output_height) {
     std::uint32_t* row = bitmap.pixels.data() + std::size_t{s.cinfo.output_scanline} * width;
@@ -148,8 +149,6 @@ int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitm
       std::uint32_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * width;
       CmykToArgb(reinterpret_cast<const JSAMPLE*>(row), row, width, s.cinfo.saw_Adobe_marker);
     }
-  } else {
-    for (std::uint32_t& pixel : bitmap.pixels) pixel |= 0xFF000000u;
   }
   return 0;
 }

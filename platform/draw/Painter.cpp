@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -113,6 +114,38 @@ void Resample(pixman_image_t* source, int sw, int sh, pixman_image_t* out, int d
   pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, dw, dh);
 }
 
+// A background is scaled in bands, one a core: its first drawing is what the player waits
+// for. Each band reads the source through an image of its own, as pixman images are not
+// to be shared between threads.
+constexpr std::int64_t kBandedPixels = 512 * 512;
+
+void ResampleInBands(const Bitmap& source, pixman_image_t* out, Size size) {
+  const int bands =
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  auto* data = pixman_image_get_data(out);
+  const int stride = pixman_image_get_stride(out);
+  auto band = [&](int i) {
+    const int y0 = size.height * i / bands;
+    const int y1 = size.height * (i + 1) / bands;
+    PixmanImage src = SourceImage(source, false, nullptr);
+    PixmanImage dst(pixman_image_create_bits(
+        PIXMAN_x8r8g8b8, size.width, y1 - y0,
+        data + static_cast<std::ptrdiff_t>(y0) * (stride / 4), stride));
+    if (!src || !dst) return;
+    const double sx = static_cast<double>(source.width) / size.width;
+    const double sy = static_cast<double>(source.height) / size.height;
+    SetScale(src.get(), sx, sy);
+    SetSmoothFilter(src.get(), sx, sy);
+    // The band's rows are rows y0.. of the whole: the source is read from there.
+    pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), 0, y0, 0, 0, 0, 0,
+                             size.width, y1 - y0);
+  };
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < bands; ++i) helpers.emplace_back(band, i);
+  band(0);
+  for (auto& t : helpers) t.join();
+}
+
 // The first `max` code points of `utf8`.
 std::string Prefix(const std::string& utf8, std::size_t max) {
   std::size_t count = 0;
@@ -216,8 +249,13 @@ void Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
     st.opaque = !useAlpha && !keyed;
     PixmanImage scaled =
         NewImage(st.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, size.width, size.height);
-    Resample(src.get(), source.width, source.height, scaled.get(), size.width, size.height,
-             sampling);
+    if (st.opaque && sampling == Sampling::Smooth &&
+        static_cast<std::int64_t>(size.width) * size.height >= kBandedPixels) {
+      ResampleInBands(source, scaled.get(), size);
+    } else {
+      Resample(src.get(), source.width, source.height, scaled.get(), size.width, size.height,
+               sampling);
+    }
     st.image = std::move(scaled);
     st.source = &source;
     st.sourceSize = {source.width, source.height};
