@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the play screenshots of the docs with the replay harness, on the game's own data:
 #   docs/play.png  the first level: a hooligan walking, the ball in flight beside him
-#   docs/hit.png   the second level: a hooligan just hit, the "ПОПАЛ!!!" box open
+#   docs/hit.png   the second level: a hooligan just hit, the "ПОПАЛ!!!" box open (and
+#                  docs/hit-1920x1080.png, the same on a 1920 x 1080 display)
 # Usage: docs/shots.sh [REPLAY]   (default: build/sharobros-replay; build it first)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,8 +20,11 @@ shoot() {
     echo "shots.sh: no '$expect' in the trace of $name" >&2
     exit 1
   fi
-  cp "$work/$name" "$root/docs/$name"
-  echo "docs/$name"
+  for shot in "$work"/*.png; do
+    cp "$shot" "$root/docs/"
+    echo "docs/$(basename "$shot")"
+    rm "$shot"
+  done
 }
 
 # НОВАЯ ИГРА at t = 1000; the play timers tick at 1000 + 25 k ("tick k").
@@ -57,5 +61,6 @@ wait 250
 click 423 300
 wait 1275
 shot hit.png
+shot hit-1920x1080.png 1920x1080
 key Enter
 SCRIPT
