@@ -1,13 +1,11 @@
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <jpeglib.h>
-
 #include <vector>
 
 #include "platform/draw/Compositor.h"
@@ -64,8 +62,7 @@ void BackgroundFirstDrawn(benchmark::State& state) {
     platform::Painter painter(screen.Image(), view, fonts, view.Window());
     platform::PreparedImage cache;
     const platform::Bitmap* pixels = picture.Pixels({view.Width(800), view.Height(600)});
-    painter.DrawImage(cache, *pixels, {0, 0, 800, 600}, platform::Sampling::Smooth, false,
-                      nullptr);
+    painter.DrawImage(cache, *pixels, {0, 0, 800, 600}, platform::Sampling::Smooth, false, nullptr);
   }
 }
 BENCHMARK(BackgroundFirstDrawn)->Unit(benchmark::kMillisecond);
@@ -86,8 +83,8 @@ void BackgroundDecodedByLibjpeg(benchmark::State& state) {
     jpeg_start_decompress(&cinfo);
     pixels.resize(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height * 4);
     while (cinfo.output_scanline < cinfo.output_height) {
-      unsigned char* row = pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) *
-                                               cinfo.output_width * 4;
+      unsigned char* row =
+          pixels.data() + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
       jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);

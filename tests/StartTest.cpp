@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Shots.h"
+#include "platform/Geometry.h"
 #include "tests/Replay.h"
 
 namespace {
@@ -241,6 +243,28 @@ TEST(GameWindow, ClosedGameDoesNotPlayOnBehindTheMenu) {
   EXPECT_EQ(states[3].Get("levName"), "Самарский Драмтеатр")
       << "the old game's finish must not carry over";
   EXPECT_EQ(states[3].Get("score"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu comes back from a game without the hover look of the button that started it: the
+// hover went when the game window covered the menu.
+TEST(Menu, ComesBackWithoutTheHoverOfTheButtonThatStartedTheGame) {
+  Replay r;
+  r.UseGameData();
+  r.UseGameLevels();
+  const Trace t = r.Run(
+      "key Enter\nwait 100\nshot plain.png\nmove 400 144\nwait 100\nshot hover.png\n"
+      "click 400 144\nwait 500\nkey Alt+F4\nwait 100\nshot back.png\n");
+  ASSERT_EQ(t.status, 0) << t.text;
+  const testing_support::Shot plain(r.Dir() / "plain.png");
+  const testing_support::Shot hover(r.Dir() / "hover.png");
+  const testing_support::Shot back(r.Dir() / "back.png");
+  // НОВАЯ ИГРА's top edge: lit while hovered, as plain as at start-up once back.
+  EXPECT_EQ(hover.At(300, 96), platform::colours::kBtnHighlight);
+  for (int x = 216; x < 593; ++x) ASSERT_EQ(back.At(x, 96), plain.At(x, 96)) << x;
 }
 
 }  // namespace
