@@ -453,7 +453,13 @@ TEST(Picture, JpegDecodesAtTheScaleItIsDrawn) {
     EXPECT_EQ(bitmap->height, c.height);
     EXPECT_EQ(bitmap->pixels.size(), std::size_t(c.width) * std::size_t(c.height));
     EXPECT_EQ(picture.Width(), 160);
-    EXPECT_EQ(picture.Pixels({160, 120}), bitmap) << "decoded once, at the first size asked";
+    // Asked larger, a smaller decoding is decoded again; let go, it comes back the same.
+    const Bitmap full = *picture.Pixels({160, 120});
+    EXPECT_EQ(full.width, 160);
+    picture.ReleasePixels();
+    const Bitmap* again = picture.Pixels({160, 120});
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pixels, full.pixels);
   }
   const struct {
     const std::string* bytes;

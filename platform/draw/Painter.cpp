@@ -120,17 +120,16 @@ void Resample(pixman_image_t* source, int sw, int sh, pixman_image_t* out, int d
 constexpr std::int64_t kBandedPixels = 512 * 512;
 
 void ResampleInBands(const Bitmap& source, pixman_image_t* out, Size size) {
-  const int bands =
-      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   auto* data = pixman_image_get_data(out);
   const int stride = pixman_image_get_stride(out);
   auto band = [&](int i) {
     const int y0 = size.height * i / bands;
     const int y1 = size.height * (i + 1) / bands;
     PixmanImage src = SourceImage(source, false, nullptr);
-    PixmanImage dst(pixman_image_create_bits(
-        PIXMAN_x8r8g8b8, size.width, y1 - y0,
-        data + static_cast<std::ptrdiff_t>(y0) * (stride / 4), stride));
+    PixmanImage dst(pixman_image_create_bits(PIXMAN_x8r8g8b8, size.width, y1 - y0,
+                                             data + static_cast<std::ptrdiff_t>(y0) * (stride / 4),
+                                             stride));
     if (!src || !dst) return;
     const double sx = static_cast<double>(source.width) / size.width;
     const double sy = static_cast<double>(source.height) / size.height;
@@ -206,17 +205,17 @@ void Painter::Composite(pixman_image_t* source, std::int64_t x, std::int64_t y, 
                            static_cast<std::int32_t>(e.y1 - e.y0));
 }
 
-void Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest,
+bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest,
                         Sampling sampling, bool useAlpha, const Colour* colourKey) {
-  if (source.width <= 0 || source.height <= 0) return;
+  if (source.width <= 0 || source.height <= 0) return false;
   // The size does not depend on where the picture stands, so moving it keeps its copy.
   const std::int64_t x = view_.X(dest.left);
   const std::int64_t y = view_.Y(dest.top);
   const std::int64_t w = view_.X(dest.width) - view_.X(0);
   const std::int64_t h = view_.Y(dest.height) - view_.Y(0);
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return false;
   const Edges shown = Edges{x, y, x + w, y + h}.Intersect(clip_);
-  if (shown.Empty()) return;
+  if (shown.Empty()) return false;
   if (w > kMaxSide || h > kMaxSide || w * h > kMaxCachedPixels) {
     // Too large to keep scaled: sample the part that shows, straight from the source.
     PixmanImage src = SourceImage(source, useAlpha, colourKey);
@@ -233,7 +232,7 @@ void Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
     const Rect r = shown.ToRect();
     pixman_image_composite32(useAlpha || colourKey ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, src.get(),
                              nullptr, target_, 0, 0, 0, 0, r.left, r.top, r.width, r.height);
-    return;
+    return false;
   }
   auto& st = cache.Get();
   const Size size{static_cast<int>(w), static_cast<int>(h)};
@@ -266,6 +265,17 @@ void Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
     st.key = key;
   }
   Composite(st.image.get(), x, y, size.width, size.height, !st.opaque);
+  return true;
+}
+
+bool Painter::DrawKept(PreparedImage& cache, const Rect& dest) {
+  auto& st = cache.Get();
+  const std::int64_t w = view_.X(dest.width) - view_.X(0);
+  const std::int64_t h = view_.Y(dest.height) - view_.Y(0);
+  if (!st.image || st.size.width != w || st.size.height != h) return false;
+  Composite(st.image.get(), view_.X(dest.left), view_.Y(dest.top), st.size.width, st.size.height,
+            !st.opaque);
+  return true;
 }
 
 void Painter::DrawText(PreparedText& cache, const TFont& font, const std::string& text,

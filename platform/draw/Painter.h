@@ -58,8 +58,13 @@ class Painter {
   // `source` scaled to `dest`. `colourKey`: pixels of exactly this colour stay transparent;
   // `useAlpha`: the source's alpha channel counts. The scaled copy is kept in `cache` until
   // the source, the size or the way of scaling changes.
-  void DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest, Sampling sampling,
+  // Returns whether the scaled copy is kept (a picture too large for one is sampled
+  // where it shows, each time).
+  bool DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest, Sampling sampling,
                  bool useAlpha, const Colour* colourKey);
+  // Draws the scaled copy `cache` keeps, when it has one of the size `dest` takes; false
+  // when it has none, and the picture must be drawn with DrawImage.
+  bool DrawKept(PreparedImage& cache, const Rect& dest);
   // One line of text in `box`, rendered at the font's size times the scale: from its left or
   // centred, at its top or centred; `shift` (logical pixels) moves it right and down.
   void DrawText(PreparedText& cache, const TFont& font, const std::string& text, const Rect& box,

@@ -29,7 +29,8 @@ struct Content {
   int width = 0;
   int height = 0;
   State state = State::Decoded;
-  std::vector<std::uint8_t> encoded;  // a JPEG's bytes until it is decoded
+  std::vector<std::uint8_t> encoded;  // a JPEG's bytes, kept to decode it again
+  bool largest = false;               // no larger decoding is to be had
   Bitmap bitmap;
 };
 
@@ -255,33 +256,33 @@ const Bitmap* Picture::Pixels(Size drawnAt) {
   if (!data_) return nullptr;
   Data& data = *data_;
   if (data.state == Data::State::Failed) return nullptr;
-  if (data.state == Data::State::Pending) {
+  // Decoded smaller before (a shot, a smaller window) and now wanted larger: decoded again.
+  const bool larger = data.state == Data::State::Decoded && !data.encoded.empty() &&
+                      !data.largest &&
+                      (drawnAt.width > data.bitmap.width || drawnAt.height > data.bitmap.height);
+  if (data.state == Data::State::Pending || larger) {
     Bitmap bitmap;
     const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap);
-    if (error) {
+    if (error && data.state == Data::State::Pending) {
       data.encoded = Bytes();
       data.state = Data::State::Failed;
       throw JpegError(error);
     }
-    data.bitmap = std::move(bitmap);
-    data.state = Data::State::Decoded;
-  } else if (!data.encoded.empty() &&
-             (drawnAt.width > data.bitmap.width || drawnAt.height > data.bitmap.height)) {
-    // Decoded smaller before (a shot, a smaller window): decoded again for the larger size.
-    // It decoded once, so it does again; should it not, the smaller pixels stay.
-    Bitmap bitmap;
-    if (jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap) == 0 &&
-        bitmap.width > data.bitmap.width) {
+    // It decoded once, so it does again; should it not, the pixels it has stay.
+    if (!error && (data.state == Data::State::Pending || bitmap.width > data.bitmap.width)) {
       data.bitmap = std::move(bitmap);
-    } else {
-      data.encoded = Bytes();  // nothing larger to be had
+      data.state = Data::State::Decoded;
     }
-  }
-  // The file is kept only while a larger decoding could still be asked for.
-  if (data.bitmap.width >= data.width && data.bitmap.height >= data.height) {
-    data.encoded = Bytes();
+    data.largest = larger || (data.bitmap.width >= data.width && data.bitmap.height >= data.height);
   }
   return &data.bitmap;
+}
+
+void Picture::ReleasePixels() {
+  if (!data_ || data_->state != Data::State::Decoded || data_->encoded.empty()) return;
+  data_->bitmap = Bitmap();
+  data_->state = Data::State::Pending;
+  data_->largest = false;
 }
 
 }  // namespace platform

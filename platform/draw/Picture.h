@@ -61,6 +61,9 @@ class Picture {
   // decodes again, larger; otherwise later calls return what the first one gave.
   // nullptr for an empty picture.
   const Bitmap* Pixels(Size drawnAt = {});
+  // A JPEG's decoded pixels are let go (its file's bytes stay): whoever draws it keeps a
+  // scaled copy, and the next Pixels() decodes it again. Nothing for other kinds.
+  void ReleasePixels();
 
  private:
   struct Data;

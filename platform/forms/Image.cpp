@@ -39,17 +39,21 @@ void TImage::Paint(Painter& painter) {
   }
   const Rect dest{Left(), Top(), size.width, size.height};
   if (!painter.Touches(dest)) return;
+  const PictureKind kind = picture_.Kind();
+  // A photograph is drawn from its scaled copy once it has one: its full pixels, megabytes
+  // for a background, are let go and decoded again only for another size.
+  if (kind == PictureKind::Jpeg && painter.DrawKept(prepared_, dest)) return;
   // Decoded (a JPEG on its first draw) at no more than the size it is shown at.
   const Viewport& view = painter.View();
   const Bitmap* pixels = picture_.Pixels({view.Width(size.width), view.Height(size.height)});
   if (!pixels || pixels->width <= 0 || pixels->height <= 0) return;
-  const PictureKind kind = picture_.Kind();
   const bool keyed = Transparent && kind == PictureKind::Bitmap;
   const Colour key = keyed ? (pixels->At(0, pixels->height - 1) & 0xFFFFFFu) : 0;
   // Bitmaps and icons are drawn pixels: enlarged crisply. Photographs are smoothed.
   const Sampling sampling = kind == PictureKind::Jpeg ? Sampling::Smooth : Sampling::Crisp;
-  painter.DrawImage(prepared_, *pixels, dest, sampling, kind == PictureKind::Icon,
-                    keyed ? &key : nullptr);
+  const bool kept = painter.DrawImage(prepared_, *pixels, dest, sampling, kind == PictureKind::Icon,
+                                      keyed ? &key : nullptr);
+  if (kept && kind == PictureKind::Jpeg) picture_.ReleasePixels();
 }
 
 }  // namespace platform
