@@ -11,6 +11,8 @@
 
 #include "platform/draw/Picture.h"
 #include "tests/MetafileWriter.h"
+#include "tests/Replay.h"
+#include "tests/Shots.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -372,6 +374,40 @@ TEST(MetafilePicture, RecordsNotDrawnAreSkipped) {
   for (const std::string& file : {emf.Bytes(), wmf.Bytes()}) {
     Picture picture = Load(file);
     EXPECT_EQ(Rgb(*picture.Pixels(), 50, 50), kRed);
+  }
+}
+
+// A level whose background is a metafile, played: the background is drawn at the window's
+// resolution, its edges sharp there.
+TEST(MetafileLevel, EmfAndWmfBackgroundsArePlayed) {
+  // Left half red, a blue disc on white in the right half; 800 x 600 either way.
+  EmfWriter emf(800, 600);
+  emf.Brush(1, kRed).Brush(2, kBlue).NullPen().Select(1).Rect(0, 0, 400, 600);
+  emf.Select(2).Ellipse(450, 150, 750, 450);
+  WmfWriter wmf({0, 0, 8000, 6000}, 960);  // 960 units an inch: 800 x 600 pixels
+  wmf.WindowOrg(0, 0).WindowExt(800, 600).Pen(kRed, 0, 5).Brush(kRed).Brush(kBlue);
+  wmf.Select(0).Select(1).Rect(0, 0, 400, 600).Select(2).Ellipse(450, 150, 750, 450);
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, std::string>{"back.emf", emf.Bytes()}, {"back.wmf", wmf.Bytes()}}) {
+    SCOPED_TRACE(name);
+    testing_support::Replay r;
+    r.UseGameData();
+    r.Write("img/" + name, bytes);
+    r.Write("dramt.lvl", testing_support::Cp1251("Двор\r\nimg/") + name +
+                             "\r\n500\r\n450\r\n700\r\n1\r\n100\r\n300\r\n780\r\n");
+    const auto t = r.Run("key Enter\nclick 404 144\nstate\nshot big.png 1600x1200\n");
+    ASSERT_EQ(t.status, 0) << t.text;
+    const auto states = t.States();
+    ASSERT_EQ(states.size(), 1u) << t.text;
+    EXPECT_EQ(states[0].Get("levFon"), "img/" + name);
+    const testing_support::Shot shot(r / "big.png");
+    ASSERT_EQ(shot.width, 1600);
+    EXPECT_EQ(shot.At(600, 500), kRed);
+    EXPECT_EQ(shot.At(1200, 600), kBlue);
+    EXPECT_EQ(shot.At(1550, 300), kWhite);
+    // The half's edge at 400 falls at 800 here, between two pixels: drawn, not stretched.
+    EXPECT_EQ(shot.At(799, 500), kRed);
+    EXPECT_EQ(shot.At(800, 500), kWhite);
   }
 }
 
