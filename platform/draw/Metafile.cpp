@@ -280,7 +280,8 @@ struct Metafile::Content {
     if (depth == 32) masks = {0xFF0000, 0xFF00, 0xFF};
     if (compression == kBitFields) {
       if (depth != 16 && depth != 32) Invalid();
-      for (std::size_t i = 0; i < 3; ++i) masks[i] = info.U32(headerSize + 4 * i);
+      // After the 40-byte header, or inside a larger one at the same place.
+      for (std::size_t i = 0; i < 3; ++i) masks[i] = info.U32(40 + 4 * i);
     }
     std::vector<std::uint32_t> palette;
     if (depth <= 8) {
@@ -356,7 +357,8 @@ struct Metafile::Content {
   void AddImage(std::optional<Bitmap> bitmap, Pt dest, Pt destSize, Pt src, Pt srcSize) {
     if (!bitmap) return;
     // Source rows count from the bottom of a bottom-up bitmap; ours are top-down.
-    src.y = bitmap->height - src.y - srcSize.y;
+    src.y = static_cast<std::int32_t>(std::clamp(std::int64_t{bitmap->height} - src.y - srcSize.y,
+                                                 std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX}));
     bitmaps.push_back(std::move(*bitmap));
     const std::int32_t srcAt = AddPoints({src, srcSize});
     Add(Op::Image, {static_cast<std::int32_t>(bitmaps.size() - 1), dest.x, dest.y, destSize.x,
@@ -954,7 +956,8 @@ class Player {
       dx = wx - c_.frameLeft;  // no window: the frame's own units
       dy = wy - c_.frameTop;
     }
-    const auto clamp = [](double v) { return std::clamp(v, -1e6, 1e6); };
+    // Far outside the picture is as good as at its edge; a NaN from overflowing is nowhere.
+    const auto clamp = [](double v) { return std::isfinite(v) ? std::clamp(v, -1e6, 1e6) : 0; };
     return {clamp((dx + (c_.enhanced ? -c_.frameLeft : 0)) * scaleX_),
             clamp((dy + (c_.enhanced ? -c_.frameTop : 0)) * scaleY_)};
   }
@@ -983,13 +986,16 @@ class Player {
     return {1, 1};
   }
   // Our pixels for a length along x and along y.
+  static double Length(double pixels) {
+    return std::isfinite(pixels) ? std::min(std::abs(pixels), 1e6) : 0;
+  }
   double LengthX(double l) const {
     const Transform& w = state_.world;
-    return std::abs(l * std::hypot(w[0], w[1]) * PageScale().first * scaleX_);
+    return Length(l * std::hypot(w[0], w[1]) * PageScale().first * scaleX_);
   }
   double LengthY(double l) const {
     const Transform& w = state_.world;
-    return std::abs(l * std::hypot(w[2], w[3]) * PageScale().second * scaleY_);
+    return Length(l * std::hypot(w[2], w[3]) * PageScale().second * scaleY_);
   }
 
   void MoveTo(double lx, double ly) { std::tie(state_.x, state_.y) = Map(lx, ly); }
@@ -1254,7 +1260,8 @@ class Player {
     const Bitmap& bitmap = c_.bitmaps[step.a[0]];
     const Pt* src = Points(step.a[5]);
     const auto [x0, y0] = Map(step.a[1], step.a[2]);
-    const auto [x1, y1] = Map(static_cast<double>(step.a[1]) + step.a[3], static_cast<double>(step.a[2]) + step.a[4]);
+    const auto [x1, y1] =
+        Map(static_cast<double>(step.a[1]) + step.a[3], static_cast<double>(step.a[2]) + step.a[4]);
     if (src[1].x == 0 || src[1].y == 0 || x0 == x1 || y0 == y1) return;
     CairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data())),
@@ -1264,7 +1271,8 @@ class Player {
     cairo_scale(cr_, (x1 - x0) / src[1].x, (y1 - y0) / src[1].y);
     cairo_rectangle(cr_, 0, 0, src[1].x, src[1].y);
     cairo_clip(cr_);
-    cairo_set_source_surface(cr_, surface.get(), -static_cast<double>(src[0].x), -static_cast<double>(src[0].y));
+    cairo_set_source_surface(cr_, surface.get(), -static_cast<double>(src[0].x),
+                             -static_cast<double>(src[0].y));
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
     cairo_paint(cr_);
     cairo_restore(cr_);
@@ -1276,7 +1284,8 @@ class Player {
     const bool pattern = rop == kPatCopy;
     if (!pattern && rop != kBlackness && rop != kWhiteness) return;
     const auto [x0, y0] = Map(step.a[0], step.a[1]);
-    const auto [x1, y1] = Map(static_cast<double>(step.a[0]) + step.a[2], static_cast<double>(step.a[1]) + step.a[3]);
+    const auto [x1, y1] =
+        Map(static_cast<double>(step.a[0]) + step.a[2], static_cast<double>(step.a[1]) + step.a[3]);
     if (pattern) {
       if (!UseBrush(state_.brush)) return;
     } else {
