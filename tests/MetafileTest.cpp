@@ -290,23 +290,40 @@ TEST(MetafilePicture, SizeBeyondTheLimitsKeepsItsShape) {
   EXPECT_NEAR(static_cast<double>(bitmap->width) / bitmap->height, 2.0, 0.01);
 }
 
+// Red "ЖЖ" 60 pixels high from (10, 10) on a transparent background, through ExtTextOutW
+// and through the WMF's TextOut with code page 1251 text.
 TEST(MetafilePicture, TextIsDrawnInTheFont) {
-  const std::string file = EmfWriter(200, 100)
-                               .Font(1, 60, u"Comic Sans MS")
-                               .Select(1)
-                               .Ints(18, {1})         // transparent background
-                               .Ints(24, {0x0000FF})  // red text
-                               .Text(10, 10, u"ЖЖ")
-                               .Bytes();
-  Picture picture = Load(file);
-  const Bitmap* bitmap = picture.Pixels();
-  int red = 0;
-  for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 200; ++x) red += Rgb(*bitmap, x, y) == kRed;
+  const std::string emf = EmfWriter(200, 100)
+                              .Font(1, 60, u"Comic Sans MS")
+                              .Select(1)
+                              .Ints(18, {1})         // SETBKMODE transparent
+                              .Ints(24, {0x0000FF})  // SETTEXTCOLOR red
+                              .Text(10, 10, u"ЖЖ")
+                              .Bytes();
+  testing_support::ByteBuffer font;
+  font.U16(static_cast<std::uint32_t>(-60)).U16(0).U16(0).U16(0).U16(400).U32(0).U32(0);
+  font.s += "Comic Sans MS";
+  font.s += std::string(32 - 13, '\0');
+  const std::string wmf = WmfWriter({0, 0, 200, 100}, 96)
+                              .Record(0x02FB, font.s)
+                              .Select(0)
+                              .Words(0x0102, {1})                  // SETBKMODE transparent
+                              .Words(0x0209, {0xFF, 0})            // SETTEXTCOLOR red
+                              .Words(0x0521, {2, 0xC6C6, 10, 10})  // TEXTOUT "ЖЖ" at y, x
+                              .Bytes();
+  for (const std::string& file : {emf, wmf}) {
+    Picture picture = Load(file);
+    const Bitmap* bitmap = picture.Pixels();
+    ASSERT_EQ(bitmap->width, 200);
+    int red = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) red += Rgb(*bitmap, x, y) == kRed;
+    }
+    EXPECT_GT(red, 300);
+    // Nothing above the top of the text, nor left of it.
+    for (int x = 0; x < 200; ++x) EXPECT_EQ(Rgb(*bitmap, x, 5), kWhite);
+    for (int y = 0; y < 100; ++y) EXPECT_EQ(Rgb(*bitmap, 5, y), kWhite);
   }
-  EXPECT_GT(red, 300);
-  // Nothing above the top of the text, which starts at y = 10.
-  for (int x = 0; x < 200; ++x) EXPECT_EQ(Rgb(*bitmap, x, 5), kWhite);
 }
 
 // Broken files: each refused whole with the picture error, the previous picture kept.
