@@ -1,6 +1,6 @@
 // Parses any bytes as a metafile (EMF or WMF, whichever they look like) and draws it at a
 // small size the first two bytes pick: a broken file may only give the picture error, and
-// what comes out is a bitmap of exactly the size asked for.
+// what comes out is a bitmap of exactly the size asked for (within Bitmap's limits).
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (own && std::int64_t{picture.Width()} * picture.Height() > 512 * 512) return 0;
   const platform::Bitmap* bitmap = picture.Pixels(drawnAt);
   Check(bitmap != nullptr, "no pixels");
-  Check(bitmap->width == (own ? picture.Width() : drawnAt.width), "width is not the one asked");
-  Check(bitmap->height == (own ? picture.Height() : drawnAt.height), "height is not the one asked");
+  const platform::Size asked = own ? platform::Size{picture.Width(), picture.Height()} : drawnAt;
+  if (asked.width <= platform::Bitmap::kMaxSide && asked.height <= platform::Bitmap::kMaxSide) {
+    Check(bitmap->width == asked.width, "width is not the one asked");
+    Check(bitmap->height == asked.height, "height is not the one asked");
+  } else {  // a frame beyond the limits at its own size: drawn smaller
+    Check(
+        bitmap->width <= platform::Bitmap::kMaxSide && bitmap->height <= platform::Bitmap::kMaxSide,
+        "drawn beyond the limits");
+  }
   Check(bitmap->pixels.size() ==
             static_cast<std::size_t>(bitmap->width) * static_cast<std::size_t>(bitmap->height),
         "pixel count is not width * height");
