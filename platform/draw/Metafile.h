@@ -11,7 +11,14 @@
 // polygons, polylines and Béziers (16- and 32-bit points), paths filled and stroked, text
 // (ExtTextOutW, ExtTextOutA, TextOut), bitmaps (StretchDIBits, SetDIBitsToDevice, BitBlt,
 // StretchBlt and the WMF DIB records), mapping modes, window and viewport origin and extent,
-// the world transform, save and restore, clipping rectangles.
+// the world transform, save and restore, clipping rectangles. A WMF's window is mapped onto its
+// frame (the placeable header's box, or without one the window itself); its viewport records
+// are not needed for that and are skipped. Text in single bytes is read as code page 1251.
+//
+// What one file may cost: its steps (at most kMaxRecords, 28 bytes each), its points (8 bytes
+// each, so at most twice the file), its bitmaps (kMaxBitmapPixels together) and one drawing
+// (Bitmap's limits): about 120 MB for a 20 MiB file made to be the worst, a few MB for a
+// real background.
 
 #include <cstddef>
 #include <cstdint>
