@@ -170,6 +170,16 @@ std::vector<RenderCase> RenderCases() {
            .Bytes(),
        {},
        {{80, 30, kGreen}, {30, 80, kWhite}, {50, 5, kWhite}}},
+      {"EmfTextOfNonCharactersLeavesTheRestDrawn",  // cairo refuses U+FFFF as text
+       EmfWriter(100, 100)
+           .Text(10, 10, std::u16string(1, char16_t{0xFFFF}) + u"x")
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Rect(0, 50, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 75, kRed}}},
       {"EmfShapesInsideAPathAreNotDrawn",
        EmfWriter(100, 100).Brush(1, kRed).Select(1).Ints(59, {}).Rect(0, 0, 100, 100).Bytes(),
        {},

@@ -147,7 +147,10 @@ std::string Utf16ToUtf8(const Record& r, std::size_t at, std::size_t chars) {
         ++i;
       }
     }
-    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+    // Lone surrogates and the noncharacters, which cairo refuses as text, are replaced.
+    if ((c >= 0xD800 && c < 0xE000) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) {
+      c = 0xFFFD;
+    }
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -937,8 +940,12 @@ class Player {
     state_.font = {Object::Kind::Font, 0, 0, 0, 0, &defaultFont_};
   }
 
+  // A context in error draws nothing more, and cairo 1.16 may leak what it is given then.
   void Play() {
-    for (const Step& step : c_.steps) Do(step);
+    for (const Step& step : c_.steps) {
+      if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return;
+      Do(step);
+    }
   }
 
  private:
@@ -998,6 +1005,12 @@ class Player {
     return Length(l * std::hypot(w[2], w[3]) * PageScale().second * scaleY_);
   }
 
+  // A scale cairo can invert: a context given one it cannot stops drawing and, in cairo 1.16,
+  // leaks the state saved before it. Anything smaller than this is invisible anyway.
+  static bool Scalable(double scale) {
+    return std::isfinite(scale) && std::abs(scale) >= 1e-6 && std::abs(scale) <= 1e12;
+  }
+
   void MoveTo(double lx, double ly) { std::tie(state_.x, state_.y) = Map(lx, ly); }
   const Pt* Points(std::int32_t first) const { return c_.points.data() + first; }
   void AddPolygon(const Pt* p, std::size_t n, bool close) {
@@ -1025,7 +1038,7 @@ class Player {
     const auto [x0, y0] = Map(l, t);
     const auto [x1, y1] = Map(r, b);
     const double rx = std::abs(x1 - x0) / 2, ry = std::abs(y1 - y0) / 2;
-    if (rx <= 0 || ry <= 0) return;
+    if (!Scalable(rx) || !Scalable(ry)) return;
     cairo_save(cr_);
     cairo_translate(cr_, (x0 + x1) / 2, (y0 + y1) / 2);
     cairo_scale(cr_, rx, ry);
@@ -1041,7 +1054,7 @@ class Player {
     const double top = std::min(y0, y1), bottom = std::max(y0, y1);
     const double rx = std::min(LengthX(w) / 2, (right - left) / 2);
     const double ry = std::min(LengthY(h) / 2, (bottom - top) / 2);
-    if (rx <= 0 || ry <= 0) {
+    if (!Scalable(rx) || !Scalable(ry)) {
       cairo_rectangle(cr_, left, top, right - left, bottom - top);
       return;
     }
@@ -1262,13 +1275,14 @@ class Player {
     const auto [x0, y0] = Map(step.a[1], step.a[2]);
     const auto [x1, y1] =
         Map(static_cast<double>(step.a[1]) + step.a[3], static_cast<double>(step.a[2]) + step.a[4]);
-    if (src[1].x == 0 || src[1].y == 0 || x0 == x1 || y0 == y1) return;
+    const double scaleX = (x1 - x0) / src[1].x, scaleY = (y1 - y0) / src[1].y;
+    if (!Scalable(scaleX) || !Scalable(scaleY)) return;
     CairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data())),
         CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height, bitmap.width * 4));
     cairo_save(cr_);
     cairo_translate(cr_, x0, y0);
-    cairo_scale(cr_, (x1 - x0) / src[1].x, (y1 - y0) / src[1].y);
+    cairo_scale(cr_, scaleX, scaleY);
     cairo_rectangle(cr_, 0, 0, src[1].x, src[1].y);
     cairo_clip(cr_);
     cairo_set_source_surface(cr_, surface.get(), -static_cast<double>(src[0].x),
