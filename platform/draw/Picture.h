@@ -14,7 +14,8 @@
 //   big"), and a progressive one whose decoding needs more than jpeg::kMaxWorkingBytes
 //   (32 MiB) fails when drawn ("JPEG error #49", "backing store not supported").
 // One picture so costs at most its file, the library's working memory and its pixels: about
-// 70 MB at the very worst, a few MB for a real background.
+// 70 MB at the very worst, a few MB for a real background. A metafile has limits of its own
+// (Metafile.h): "Metafile image is not valid" beyond them.
 
 #include <cstddef>
 #include <cstdint>
