@@ -180,6 +180,18 @@ std::vector<RenderCase> RenderCases() {
            .Bytes(),
        {},
        {{50, 75, kRed}}},
+      {"EmfTextTooLargeForTheFontEngineIsLeftOut",  // FreeType stops at 2^16 pixels
+       EmfWriter(100, 100)
+           .Font(1, 80000, u"Arial")
+           .Select(1)
+           .Text(10, 10, u"x")
+           .Brush(2, kRed)
+           .Select(2)
+           .NullPen()
+           .Rect(0, 50, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 75, kRed}}},
       {"EmfShapesInsideAPathAreNotDrawn",
        EmfWriter(100, 100).Brush(1, kRed).Select(1).Ints(59, {}).Rect(0, 0, 100, 100).Bytes(),
        {},

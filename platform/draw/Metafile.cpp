@@ -1198,6 +1198,9 @@ class Player {
     cairo_restore(cr_);
   }
 
+  // FreeType refuses sizes from 2^16 pixels, and cairo 1.16 leaks the font it failed to make.
+  static constexpr double kMaxTextPixels = 10000;
+
   cairo_font_face_t* Face(const FontSpec& font) {
     const std::string key = font.face + (font.bold ? "\1" : "");
     if (auto it = faces_.find(key); it != faces_.end()) return it->second.get();
@@ -1240,7 +1243,7 @@ class Player {
     }
     cairo_font_face_t* face = Face(*font);
     const double size = LengthY(font->height == 0 ? 12 : std::abs(font->height));
-    if (face && !text.empty() && size >= 0.5 && size < 1e5) {
+    if (face && !text.empty() && size >= 0.5 && size <= kMaxTextPixels) {
       cairo_set_font_face(cr_, face);
       cairo_matrix_t matrix;
       cairo_matrix_init_scale(&matrix, size, size);
