@@ -1242,7 +1242,8 @@ class Player {
       }
     }
     cairo_font_face_t* face = Face(*font);
-    const double size = LengthY(font->height == 0 ? 12 : std::abs(font->height));
+    const double size =
+        LengthY(font->height == 0 ? 12 : std::abs(static_cast<double>(font->height)));
     if (face && !text.empty() && size >= 0.5 && size <= kMaxTextPixels) {
       cairo_set_font_face(cr_, face);
       cairo_matrix_t matrix;
@@ -1255,7 +1256,7 @@ class Player {
       cairo_text_extents(cr_, text.c_str(), &te);
       const auto [x, y] = Map(step.a[0], step.a[1]);
       cairo_translate(cr_, x, y);
-      cairo_rotate(cr_, -font->escapement / 10.0 * std::numbers::pi / 180);
+      cairo_rotate(cr_, -static_cast<double>(font->escapement) / 10.0 * std::numbers::pi / 180);
       // Alignment: left, right (2) or centre (6); top, bottom (8) or baseline (24).
       const int align = state_.textAlign;
       const double dx = (align & 6) == 6 ? -te.x_advance / 2 : (align & 6) == 2 ? -te.x_advance : 0;
