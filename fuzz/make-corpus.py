@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpora: OUT/TextFileFuzz, OUT/PictureFuzz, OUT/LevelLoadFuzz
-and OUT/RecordFuzz.
+"""Writes the fuzzers' seed corpora: OUT/TextFileFuzz, OUT/PictureFuzz, OUT/MetafileFuzz,
+OUT/LevelLoadFuzz and OUT/RecordFuzz.
 
 Usage: make-corpus.py OUT. Seeds are the shipped level files and pictures plus a few tiny
 bitmaps, icons and JPEGs in the formats the decoders take, so the fuzzers start deep.
@@ -93,6 +93,73 @@ def jpegs():
                 yield name, out.read_bytes()
 
 
+def emf_record(kind, body):
+    return struct.pack("<II", kind, 8 + len(body)) + body
+
+
+def emf(records):
+    """An EMF of a 64 x 48 pixel frame on a reference device of 4 pixels a millimetre."""
+    body = b"".join(records) + emf_record(14, struct.pack("<III", 0, 0, 20))
+    header = struct.pack("<II4i4iIIIIHHIIIii ii", 1, 88, 0, 0, 63, 47, 0, 0, 1600, 1200,
+                         0x464D4520, 0x10000, 88 + len(body), len(records) + 2, 4, 0, 0, 0,
+                         0, 1024, 768, 256, 192)
+    return header + body
+
+
+def dib_2x2():
+    info = bmp_info(2, 2, 24)
+    return info, b"\x00\x00\xff\x00\xff\x00\x00\x00" + b"\xff\x00\x00\xff\xff\xff\x00\x00"
+
+
+def metafiles():
+    """A few EMF and WMF files that touch every kind of record the reader draws."""
+    info, bits = dib_2x2()
+    points16 = struct.pack("<4iI6h", 0, 0, 0, 0, 3, 0, 0, 40, 0, 0, 30)
+    face = "Arial".encode("utf-16-le").ljust(64, b"\0")
+    text = "Шар".encode("utf-16-le")
+    yield "shapes.emf", emf([
+        emf_record(39, struct.pack("<IIII", 1, 2, 0x0000FF, 5)),
+        emf_record(38, struct.pack("<IIiiI", 2, 0, 3, 0, 0xFF0000)),
+        emf_record(37, struct.pack("<I", 1)), emf_record(37, struct.pack("<I", 2)),
+        emf_record(17, struct.pack("<I", 8)), emf_record(9, struct.pack("<ii", 64, 48)),
+        emf_record(11, struct.pack("<ii", 64, 48)), emf_record(33, b""),
+        emf_record(30, struct.pack("<4i", 0, 0, 32, 48)),
+        emf_record(43, struct.pack("<4i", 4, 4, 60, 44)),
+        emf_record(44, struct.pack("<6i", 4, 4, 60, 44, 10, 10)),
+        emf_record(34, struct.pack("<i", -1)),
+        emf_record(42, struct.pack("<4i", 10, 10, 50, 40)),
+        emf_record(86, points16), emf_record(59, b""), emf_record(27, struct.pack("<ii", 1, 1)),
+        emf_record(89, points16), emf_record(61, b""), emf_record(60, b""),
+        emf_record(63, struct.pack("<4i", 0, 0, 0, 0)),
+        emf_record(82, struct.pack("<Iiiiii8x", 3, -12, 0, 0, 0, 700) + face),
+        emf_record(37, struct.pack("<I", 3)),
+        emf_record(84, struct.pack("<4iIffiiIIIiiiiI", 0, 0, 0, 0, 1, 0, 0, 5, 5, 3, 76, 0,
+                                   0, 0, 0, 0, 0) + text + b"\0\0"),
+        emf_record(81, struct.pack("<4i14i", 0, 0, 0, 0, 40, 20, 0, 0, 2, 2, 80, len(info),
+                                   80 + len(info), len(bits), 0, 0xCC0020, 20, 20)
+                   + info + bits),
+    ])
+    def wmf_record(function, body):
+        return struct.pack("<IH", 3 + len(body) // 2, function) + body
+    records = b"".join([
+        wmf_record(0x020B, struct.pack("<hh", 0, 0)), wmf_record(0x020C, struct.pack("<hh", 48, 64)),
+        wmf_record(0x02FC, struct.pack("<HIH", 2, 0x00FF00, 4)),
+        wmf_record(0x02FA, struct.pack("<HhhI", 1, 2, 0, 0x0000FF)),
+        wmf_record(0x012D, struct.pack("<H", 0)), wmf_record(0x012D, struct.pack("<H", 1)),
+        wmf_record(0x041B, struct.pack("<4h", 40, 60, 4, 4)),
+        wmf_record(0x0324, struct.pack("<H6h", 3, 0, 0, 30, 0, 0, 30)),
+        wmf_record(0x0538, struct.pack("<HHH6h", 1, 3, 3, 0, 0, 30, 0, 0, 30)),
+        wmf_record(0x0521, struct.pack("<H4shh", 4, b"\xd8\xe0\xf0!", 5, 5)),
+        wmf_record(0x0F43, struct.pack("<IH8h", 0xCC0020, 0, 2, 2, 0, 0, 20, 20, 10, 10)
+                   + info + bits),
+        struct.pack("<IH", 3, 0),
+    ])
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 9 + len(records) // 2, 2, 0, 0)
+    yield "plain.wmf", header + records
+    placeable = struct.pack("<IH4hHIH", 0x9AC6CDD7, 0, 0, 0, 640, 480, 960, 0, 0)
+    yield "placeable.wmf", placeable + header + records
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -101,7 +168,8 @@ def main():
     pictures = out / "PictureFuzz"
     levels = out / "LevelLoadFuzz"
     records = out / "RecordFuzz"
-    for folder in (text, pictures, levels, records):
+    metafile_seeds = out / "MetafileFuzz"
+    for folder in (text, pictures, levels, records, metafile_seeds):
         folder.mkdir(parents=True, exist_ok=True)
 
     for level in sorted((ROOT / "data").glob("*.lvl")):
@@ -127,6 +195,10 @@ def main():
         put(BITMAP, name, data)
     for name, data in icons():
         put(ICON, name, data)
+    # The first two bytes pick the size it is drawn at: its own, and 96 x 64.
+    for name, data in metafiles():
+        (metafile_seeds / name).write_bytes(b"\0\0" + data)
+        (metafile_seeds / ("96x64-" + name)).write_bytes(bytes([48, 32]) + data)
 
 
 if __name__ == "__main__":

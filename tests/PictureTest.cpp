@@ -576,7 +576,7 @@ TEST_F(PictureFileTest, FileErrors) {
       {"missing.txt", "Unknown picture file extension (.txt)"},
       {"noext", "Unknown picture file extension (.)"},
       {"a.b\\c", "Unknown picture file extension (.)"},
-      {"pic.EMF", "Metafile pictures cannot be drawn yet"},
+      {"pic.EMF", "Metafile image is not valid"},
       {"pic.wmf", "Cannot open file \"" + Cwd() + "/pic.wmf\". No such file or directory"},
       {"sub/../missing.bmp",
        "Cannot open file \"" + Cwd() + "/sub/../missing.bmp\". No such file or directory"},
@@ -605,7 +605,7 @@ TEST_F(PictureFileTest, FailedLoadKeepsPreviousPicture) {
     EXPECT_EQ(picture.Pixels(), before);
   }
   EXPECT_EQ(ErrorOf([&] { picture.LoadFromMemory(PictureKind::Metafile, nullptr, 0); }),
-            "Metafile pictures cannot be drawn yet");
+            "Metafile image is not valid");
   EXPECT_EQ(picture.Pixels(), before);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
 #include "platform/draw/JpegDecoder.h"
+#include "platform/draw/Metafile.h"
 #include "platform/files/ReadFile.h"
 
 namespace platform {
@@ -32,6 +33,9 @@ struct Content {
   std::vector<std::uint8_t> encoded;  // a JPEG's bytes, kept to decode it again
   bool largest = false;               // no larger decoding is to be had
   Bitmap bitmap;
+  // A metafile is kept parsed and drawn again for each new size it is shown at.
+  std::shared_ptr<const Metafile> metafile;
+  Size renderedFor;
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -205,8 +209,16 @@ Content Load(PictureKind kind, Bytes bytes) {
       if (!bitmap) throw Exception("Icon image is not valid");
       return Decoded(kind, std::move(*bitmap));
     }
-    case PictureKind::Metafile:
-      throw Exception("Metafile pictures cannot be drawn yet");
+    case PictureKind::Metafile: {
+      Content content;
+      content.kind = kind;
+      content.metafile =
+          std::make_shared<const Metafile>(Metafile::Parse(bytes.data(), bytes.size()));
+      content.width = content.metafile->FrameSize().width;
+      content.height = content.metafile->FrameSize().height;
+      content.state = Content::State::Pending;
+      return content;
+    }
     case PictureKind::None:
       break;
   }
@@ -255,6 +267,17 @@ int Picture::Height() const { return data_ ? data_->height : 0; }
 const Bitmap* Picture::Pixels(Size drawnAt) {
   if (!data_) return nullptr;
   Data& data = *data_;
+  if (data.metafile) {
+    const Size size =
+        drawnAt.width > 0 && drawnAt.height > 0 ? drawnAt : Size{data.width, data.height};
+    if (data.state == Data::State::Pending || size.width != data.renderedFor.width ||
+        size.height != data.renderedFor.height) {
+      data.bitmap = data.metafile->Render(size);
+      data.renderedFor = size;
+      data.state = Data::State::Decoded;
+    }
+    return &data.bitmap;
+  }
   if (data.state == Data::State::Failed) return nullptr;
   // Decoded smaller before (a shot, a smaller window) and now wanted larger: decoded again.
   const bool larger = data.state == Data::State::Decoded && !data.encoded.empty() &&

@@ -1,6 +1,7 @@
 #pragma once
-// A picture loaded by its file's extension: JPEG, bitmap, icon (metafiles are recognised
-// but cannot be drawn yet). A JPEG is checked when loaded and decoded when first drawn.
+// A picture loaded by its file's extension: JPEG, bitmap, icon, metafile (EMF or WMF). A JPEG
+// is checked when loaded and decoded when first drawn; a metafile is parsed when loaded and
+// drawn at each size it is asked for (see Metafile.h).
 //
 // Pictures come from level designers and downloads, so each is held within limits:
 // - the file: a regular file of at most kMaxFileBytes (20 MiB), else "Cannot open file";
@@ -13,7 +14,8 @@
 //   big"), and a progressive one whose decoding needs more than jpeg::kMaxWorkingBytes
 //   (32 MiB) fails when drawn ("JPEG error #49", "backing store not supported").
 // One picture so costs at most its file, the library's working memory and its pixels: about
-// 70 MB at the very worst, a few MB for a real background.
+// 70 MB at the very worst, a few MB for a real background. A metafile has limits of its own
+// (Metafile.h): "Metafile image is not valid" beyond them.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +43,7 @@ class Picture {
   Picture& operator=(Picture&&) noexcept;
 
   // Throws Exception "Unknown picture file extension (.%s)", "Cannot open file "%s". %s",
-  // "JPEG error #%d" and the like. After any failure the previous picture stays.
+  // "JPEG error #%d", "Metafile image is not valid" and the like. After any failure the previous picture stays.
   void LoadFromFile(const std::string& fileName);
   // A picture compiled into the program (kind given, no file involved). Same errors.
   void LoadFromMemory(PictureKind kind, const std::uint8_t* data, std::size_t size);
@@ -59,6 +61,8 @@ class Picture {
   // smaller than Width() x Height(). If that fails it throws "JPEG error #%d" once and from
   // then on returns nullptr. A later call for a larger size than a reduced decoding gave
   // decodes again, larger; otherwise later calls return what the first one gave.
+  // A metafile is drawn at exactly `drawnAt` (its frame's size for {0, 0}), within Bitmap's
+  // limits, and that drawing is kept until another size is asked for.
   // nullptr for an empty picture.
   const Bitmap* Pixels(Size drawnAt = {});
   // A JPEG's decoded pixels are let go (its file's bytes stay): whoever draws it keeps a

@@ -1,0 +1,453 @@
+// Metafile pictures: fixture EMF and WMF files drawn at the sizes they are shown at and
+// compared with the colours expected at known points; broken files refused whole.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/draw/Picture.h"
+#include "tests/MetafileWriter.h"
+#include "tests/Replay.h"
+#include "tests/Shots.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using platform::Bitmap;
+using platform::Picture;
+using platform::PictureKind;
+using platform::Size;
+using testing_support::Dib24;
+using testing_support::EmfWriter;
+using testing_support::ErrorOf;
+using testing_support::WmfWriter;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00,
+                        kBlack = 0x000000, kYellow = 0xFFFF00;
+
+Picture Load(const std::string& bytes) {
+  Picture picture;
+  picture.LoadFromMemory(PictureKind::Metafile, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                         bytes.size());
+  return picture;
+}
+
+std::uint32_t Rgb(const Bitmap& b, int x, int y) { return b.At(x, y) & 0xFFFFFF; }
+
+struct Probe {
+  int x, y;
+  std::uint32_t rgb;
+};
+struct RenderCase {
+  const char* name;
+  std::string file;
+  Size drawnAt;
+  std::vector<Probe> probes;
+};
+[[maybe_unused]] void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+
+// A red square with no outline, 20 to 80 of a 100 x 100 frame.
+EmfWriter RedSquare() {
+  EmfWriter emf(100, 100);
+  emf.Brush(1, kRed).Select(1).NullPen().Rect(20, 20, 80, 80);
+  return emf;
+}
+
+std::vector<RenderCase> RenderCases() {
+  const auto dib = Dib24(2, 2, {kRed, kGreen, kBlue, kYellow});
+  return {
+      {"EmfRectangleAtItsOwnSize",
+       RedSquare().Bytes(),
+       {},
+       {{50, 50, kRed}, {21, 21, kRed}, {10, 10, kWhite}, {90, 50, kWhite}}},
+      {"EmfFrameMappedOntoLargerNonSquareSize",
+       RedSquare().Bytes(),
+       {400, 200},
+       {{200, 100, kRed}, {85, 45, kRed}, {75, 100, kWhite}, {200, 35, kWhite}}},
+      {"EmfEllipseLeavesItsCornersOut",
+       EmfWriter(100, 100).Brush(1, kBlue).Select(1).NullPen().Ellipse(0, 0, 100, 100).Bytes(),
+       {},
+       {{50, 50, kBlue}, {50, 3, kBlue}, {5, 5, kWhite}, {95, 95, kWhite}}},
+      {"EmfRoundRectLeavesItsCornersOut",
+       EmfWriter(100, 100)
+           .Brush(1, kGreen)
+           .Select(1)
+           .NullPen()
+           .Ints(44, {0, 0, 100, 100, 60, 60})
+           .Bytes(),
+       {},
+       {{50, 50, kGreen}, {50, 2, kGreen}, {3, 3, kWhite}}},
+      {"EmfPolygonWith16And32BitPoints",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Brush(2, kBlue)
+           .NullPen()
+           .Select(1)
+           .Points(3, {{0, 0}, {50, 0}, {0, 50}})  // POLYGON
+           .Select(2)
+           .Points(86, {{100, 100}, {50, 100}, {100, 50}})  // POLYGON16
+           .Bytes(),
+       {},
+       {{10, 10, kRed}, {90, 90, kBlue}, {60, 40, kWhite}, {40, 60, kWhite}}},
+      {"EmfPenOutlinesAndNullBrush",
+       EmfWriter(100, 100)
+           .Pen(1, kBlack, 6)
+           .Select(1)
+           .Select(0x80000005u)
+           .Rect(20, 20, 80, 80)
+           .Bytes(),
+       {},
+       {{20, 50, kBlack}, {80, 50, kBlack}, {50, 50, kWhite}}},
+      {"EmfHatchedBrushShowsBothColours",
+       EmfWriter(100, 100).Brush(1, kBlack, 2, 4).Select(1).NullPen().Rect(0, 0, 100, 100).Bytes(),
+       {},
+       {{3, 10, kBlack}, {10, 3, kBlack}, {1, 1, kWhite}}},
+      {"EmfAnisotropicWindowMapsOntoViewport",
+       EmfWriter(100, 100)
+           .MapMode(8)
+           .WindowExt(10, 10)
+           .ViewportExt(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Rect(5, 0, 10, 5)
+           .Bytes(),
+       {},
+       {{75, 25, kRed}, {25, 25, kWhite}, {75, 75, kWhite}}},
+      {"EmfMetricMappingPutsYUp",  // 1/100 mm a unit, 4 px a mm: y = -2500 is 100 px down
+       EmfWriter(100, 100)
+           .MapMode(3)
+           .Brush(1, kBlue)
+           .Select(1)
+           .NullPen()
+           .Rect(0, -1250, 1250, -2500)
+           .Bytes(),
+       {},
+       {{25, 75, kBlue}, {25, 25, kWhite}, {75, 75, kWhite}}},
+      {"EmfClipHoldsUntilRestore",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Brush(2, kBlue)
+           .NullPen()
+           .Select(1)
+           .Ints(33, {})  // SAVEDC
+           .Clip(0, 0, 50, 50)
+           .Rect(0, 0, 100, 100)
+           .Ints(34, {-1})  // RESTOREDC: the clip and the red brush go
+           .Select(2)
+           .Rect(0, 60, 100, 100)
+           .Bytes(),
+       {},
+       {{25, 25, kRed}, {75, 25, kWhite}, {75, 80, kBlue}, {25, 55, kWhite}}},
+      {"EmfRestoreBringsBackTheBrush",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Brush(2, kBlue)
+           .NullPen()
+           .Select(1)
+           .Ints(33, {})
+           .Select(2)
+           .Ints(34, {-1})
+           .Rect(0, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 50, kRed}}},
+      {"EmfPathFilled",
+       EmfWriter(100, 100)
+           .Brush(1, kGreen)
+           .Select(1)
+           .NullPen()
+           .Ints(59, {})  // BEGINPATH
+           .Ints(27, {10, 10})
+           .Points(6, {{90, 10}, {90, 90}})  // POLYLINETO
+           .Ints(61, {})                     // CLOSEFIGURE
+           .Ints(60, {})                     // ENDPATH
+           .Ints(62, {0, 0, 0, 0})           // FILLPATH
+           .Bytes(),
+       {},
+       {{80, 30, kGreen}, {30, 80, kWhite}, {50, 5, kWhite}}},
+      {"EmfTextOfNonCharactersLeavesTheRestDrawn",  // cairo refuses U+FFFF as text
+       EmfWriter(100, 100)
+           .Text(10, 10, std::u16string(1, char16_t{0xFFFF}) + u"x")
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Rect(0, 50, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 75, kRed}}},
+      {"EmfTextTooLargeForTheFontEngineIsLeftOut",  // FreeType stops at 2^16 pixels
+       EmfWriter(100, 100)
+           .Font(1, 80000, u"Arial")
+           .Select(1)
+           .Text(10, 10, u"x")
+           .Brush(2, kRed)
+           .Select(2)
+           .NullPen()
+           .Rect(0, 50, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 75, kRed}}},
+      {"EmfShapesInsideAPathAreNotDrawn",
+       EmfWriter(100, 100).Brush(1, kRed).Select(1).Ints(59, {}).Rect(0, 0, 100, 100).Bytes(),
+       {},
+       {{50, 50, kWhite}}},
+      {"EmfStretchDibits",
+       EmfWriter(100, 100).StretchDib(0, 0, 100, 100, 2, 2, dib).Bytes(),
+       {200, 200},
+       {{40, 40, kRed}, {160, 40, kGreen}, {40, 160, kBlue}, {160, 160, kYellow}}},
+      {"EmfWorldTransformMoves",
+       EmfWriter(100, 100)
+           .Record(35,
+                   [] {
+                     testing_support::ByteBuffer b;
+                     for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 50.0f, 0.0f}) {
+                       std::uint32_t bits;
+                       std::memcpy(&bits, &f, 4);
+                       b.U32(bits);
+                     }
+                     return b.s;
+                   }())
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Rect(0, 0, 50, 50)
+           .Bytes(),
+       {},
+       {{75, 25, kRed}, {25, 25, kWhite}}},
+      {"WmfPlaceableFrameInItsOwnUnits",  // 1440 units an inch: 1440 x 720 is 96 x 48 px
+       WmfWriter({0, 0, 1440, 720}, 1440)
+           .WindowOrg(0, 0)
+           .WindowExt(1440, 720)
+           .Brush(kRed)
+           .Select(0)
+           .Rect(720, 0, 1440, 720)
+           .Bytes(),
+       {},
+       {{72, 24, kRed}, {24, 24, kWhite}}},
+      {"WmfWindowMapsOntoTheFrame",
+       WmfWriter({0, 0, 100, 100}, 96)
+           .WindowOrg(-10, -10)
+           .WindowExt(20, 20)
+           .Brush(kBlue)
+           .Select(0)
+           .Ellipse(0, 0, 10, 10)
+           .Bytes(),
+       {200, 200},
+       {{150, 150, kBlue}, {50, 50, kWhite}, {150, 50, kWhite}}},
+      {"WmfWithoutPlaceableHeaderUsesItsWindow",
+       WmfWriter()
+           .WindowExt(50, 50)
+           .Brush(kGreen)
+           .Select(0)
+           .Polygon({{0, 0}, {50, 0}, {0, 50}})
+           .Bytes(),
+       {100, 100},
+       {{20, 20, kGreen}, {80, 80, kWhite}}},
+      {"WmfNewObjectTakesLowestFreeSlot",  // red 0, blue 1; red deleted, green takes 0
+       WmfWriter({0, 0, 100, 100}, 96)
+           .Brush(kRed)
+           .Brush(kBlue)
+           .Delete(0)
+           .Brush(kGreen)
+           .Select(1)
+           .Rect(0, 0, 50, 100)
+           .Select(0)
+           .Rect(50, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{25, 50, kBlue}, {75, 50, kGreen}}},
+      {"WmfStretchDib",
+       WmfWriter({0, 0, 100, 100}, 96).StretchDib(0, 0, 100, 100, 2, 2, dib).Bytes(),
+       {},
+       {{20, 20, kRed}, {80, 20, kGreen}, {20, 80, kBlue}, {80, 80, kYellow}}},
+  };
+}
+
+class MetafileRender : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(MetafileRender, ColoursAtKnownPoints) {
+  const RenderCase& c = GetParam();
+  Picture picture = Load(c.file);
+  const Bitmap* bitmap = picture.Pixels(c.drawnAt);
+  ASSERT_NE(bitmap, nullptr);
+  const Size expected = c.drawnAt.width ? c.drawnAt : Size{picture.Width(), picture.Height()};
+  ASSERT_EQ(bitmap->width, expected.width);
+  ASSERT_EQ(bitmap->height, expected.height);
+  for (const Probe& p : c.probes) {
+    EXPECT_EQ(Rgb(*bitmap, p.x, p.y), p.rgb) << "at " << p.x << "," << p.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, MetafileRender, ::testing::ValuesIn(RenderCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(MetafilePicture, SizeIsTheFrameAndEachSizeIsDrawnAfresh) {
+  Picture picture = Load(RedSquare().Bytes());
+  EXPECT_EQ(picture.Kind(), PictureKind::Metafile);
+  EXPECT_EQ(picture.Width(), 100);
+  EXPECT_EQ(picture.Height(), 100);
+  const Bitmap* small = picture.Pixels({50, 50});
+  ASSERT_EQ(small->width, 50);
+  // The same size again is the same drawing; a larger one is drawn sharp, not stretched:
+  // the square's edge falls between two pixels there.
+  EXPECT_EQ(picture.Pixels({50, 50}), small);
+  EXPECT_EQ(small->width, 50);
+  const Bitmap* large = picture.Pixels({1000, 1000});
+  ASSERT_EQ(large->width, 1000);
+  EXPECT_EQ(Rgb(*large, 199, 500), kWhite);
+  EXPECT_EQ(Rgb(*large, 200, 500), kRed);
+  EXPECT_EQ(picture.Pixels({})->width, 100);
+}
+
+TEST(MetafilePicture, SizeBeyondTheLimitsKeepsItsShape) {
+  Picture picture = Load(RedSquare().Bytes());
+  const Bitmap* bitmap = picture.Pixels({20000, 10000});
+  EXPECT_LE(bitmap->width, Bitmap::kMaxSide);
+  EXPECT_LE(std::int64_t{bitmap->width} * bitmap->height, Bitmap::kMaxPixels);
+  EXPECT_NEAR(static_cast<double>(bitmap->width) / bitmap->height, 2.0, 0.01);
+}
+
+// Red "ЖЖ" 60 pixels high from (10, 10) on a transparent background, through ExtTextOutW
+// and through the WMF's TextOut with code page 1251 text.
+TEST(MetafilePicture, TextIsDrawnInTheFont) {
+  const std::string emf = EmfWriter(200, 100)
+                              .Font(1, 60, u"Comic Sans MS")
+                              .Select(1)
+                              .Ints(18, {1})         // SETBKMODE transparent
+                              .Ints(24, {0x0000FF})  // SETTEXTCOLOR red
+                              .Text(10, 10, u"ЖЖ")
+                              .Bytes();
+  testing_support::ByteBuffer font;
+  font.U16(static_cast<std::uint32_t>(-60)).U16(0).U16(0).U16(0).U16(400).U32(0).U32(0);
+  font.s += "Comic Sans MS";
+  font.s += std::string(32 - 13, '\0');
+  const std::string wmf = WmfWriter({0, 0, 200, 100}, 96)
+                              .Record(0x02FB, font.s)
+                              .Select(0)
+                              .Words(0x0102, {1})                  // SETBKMODE transparent
+                              .Words(0x0209, {0xFF, 0})            // SETTEXTCOLOR red
+                              .Words(0x0521, {2, 0xC6C6, 10, 10})  // TEXTOUT "ЖЖ" at y, x
+                              .Bytes();
+  for (const std::string& file : {emf, wmf}) {
+    Picture picture = Load(file);
+    const Bitmap* bitmap = picture.Pixels();
+    ASSERT_EQ(bitmap->width, 200);
+    int red = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 200; ++x) red += Rgb(*bitmap, x, y) == kRed;
+    }
+    EXPECT_GT(red, 300);
+    // Nothing above the top of the text, nor left of it.
+    for (int x = 0; x < 200; ++x) EXPECT_EQ(Rgb(*bitmap, x, 5), kWhite);
+    for (int y = 0; y < 100; ++y) EXPECT_EQ(Rgb(*bitmap, 5, y), kWhite);
+  }
+}
+
+// Broken files: each refused whole with the picture error, the previous picture kept.
+std::string Cut(std::string s, std::size_t size) { return s.substr(0, size); }
+std::string Patch32(std::string s, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+TEST(MetafilePicture, BrokenFilesAreRefusedAndThePreviousPictureStays) {
+  const std::string emf = RedSquare().Bytes();
+  // RedSquare's records from 88: CREATEBRUSHINDIRECT (24), SELECTOBJECT (12), SELECTOBJECT
+  // (12), RECTANGLE (24), EOF.
+  const std::string polygon = EmfWriter(10, 10).Points(3, {{0, 0}, {5, 0}, {0, 5}}).Bytes();
+  const auto dib = Dib24(2, 2, {kRed, kRed, kRed, kRed});
+  const std::string stretch = EmfWriter(10, 10).StretchDib(0, 0, 10, 10, 2, 2, dib).Bytes();
+  const std::string wmf = WmfWriter({0, 0, 100, 100}, 96).Polygon({{0, 0}, {5, 0}}).Bytes();
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"header cut short", Cut(emf, 60)},
+      {"record cut short", Cut(emf, 100)},
+      {"record size zero", Patch32(emf, 92, 0)},
+      {"record size past the end", Patch32(emf, 92, 0x7FFFFFF0)},
+      {"record size not in words", Patch32(emf, 92, 23)},
+      {"no reference device", Patch32(emf, 72, 0)},
+      {"empty frame and bounds", Patch32(Patch32(emf, 32, 0), 16, 0xFFFFFFF0)},
+      {"polygon count past the end", Patch32(polygon, 88 + 24, 1000)},
+      {"polygon count huge", Patch32(polygon, 88 + 24, 0xFFFFFFFF)},
+      {"bitmap header past the end", Patch32(stretch, 88 + 48, 0xFFFFFF00)},
+      {"bitmap rows past the end", Patch32(stretch, 88 + 60, 1)},
+      {"bitmap claims huge sides", Patch32(stretch, 88 + 80 + 4, 100000)},
+      {"wmf without header", Cut(wmf, 22 + 10)},
+      {"wmf record size past the end", Patch32(wmf, 22 + 18, 0xFFFF)},
+      {"wmf polygon count past the end",
+       [&] {
+         std::string s = wmf;
+         s[22 + 18 + 6] = 50;
+         return s;
+       }()},
+      {"wmf without window or placeable header", WmfWriter().Rect(0, 0, 5, 5).Bytes()},
+      {"not a metafile", "GIF89a and then some more bytes of nothing in particular"},
+  };
+  Picture picture = Load(emf);
+  const Bitmap* before = picture.Pixels();
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] {
+                picture.LoadFromMemory(PictureKind::Metafile,
+                                       reinterpret_cast<const std::uint8_t*>(c.second.data()),
+                                       c.second.size());
+              }),
+              "Metafile image is not valid")
+        << c.first;
+    EXPECT_EQ(picture.Pixels(), before) << c.first;
+    EXPECT_EQ(picture.Width(), 100) << c.first;
+  }
+}
+
+TEST(MetafilePicture, RecordsNotDrawnAreSkipped) {
+  // A comment, an escape-like record of unknown type and a palette, between the shapes.
+  EmfWriter emf(100, 100);
+  emf.Record(70, std::string(12, 'x')).Record(9999, std::string(4, '\0'));
+  emf.Brush(1, kRed).Select(1).NullPen().Rect(0, 0, 100, 100);
+  WmfWriter wmf({0, 0, 100, 100}, 96);
+  wmf.Words(0x0626, {15, 0}).Brush(kRed).Select(0).Rect(0, 0, 100, 100);  // ESCAPE
+  for (const std::string& file : {emf.Bytes(), wmf.Bytes()}) {
+    Picture picture = Load(file);
+    EXPECT_EQ(Rgb(*picture.Pixels(), 50, 50), kRed);
+  }
+}
+
+// A level whose background is a metafile, played: the background is drawn at the window's
+// resolution, its edges sharp there.
+TEST(MetafileLevel, EmfAndWmfBackgroundsArePlayed) {
+  // Left half red, a blue disc on white in the right half; 800 x 600 either way.
+  EmfWriter emf(800, 600);
+  emf.Brush(1, kRed).Brush(2, kBlue).NullPen().Select(1).Rect(0, 0, 400, 600);
+  emf.Select(2).Ellipse(450, 150, 750, 450);
+  WmfWriter wmf({0, 0, 8000, 6000}, 960);  // 960 units an inch: 800 x 600 pixels
+  wmf.WindowOrg(0, 0).WindowExt(800, 600).Pen(kRed, 0, 5).Brush(kRed).Brush(kBlue);
+  wmf.Select(0).Select(1).Rect(0, 0, 400, 600).Select(2).Ellipse(450, 150, 750, 450);
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, std::string>{"back.emf", emf.Bytes()}, {"back.wmf", wmf.Bytes()}}) {
+    SCOPED_TRACE(name);
+    testing_support::Replay r;
+    r.UseGameData();
+    r.Write("img/" + name, bytes);
+    r.Write("dramt.lvl", testing_support::Cp1251("Двор\r\nimg/") + name +
+                             "\r\n500\r\n450\r\n700\r\n1\r\n100\r\n300\r\n780\r\n");
+    const auto t = r.Run("key Enter\nclick 404 144\nstate\nshot big.png 1600x1200\n");
+    ASSERT_EQ(t.status, 0) << t.text;
+    const auto states = t.States();
+    ASSERT_EQ(states.size(), 1u) << t.text;
+    EXPECT_EQ(states[0].Get("levFon"), "img/" + name);
+    const testing_support::Shot shot(r / "big.png");
+    ASSERT_EQ(shot.width, 1600);
+    EXPECT_EQ(shot.At(600, 500), kRed);
+    EXPECT_EQ(shot.At(1200, 600), kBlue);
+    EXPECT_EQ(shot.At(1550, 300), kWhite);
+    // The half's edge at 400 falls at 800 here, between two pixels: drawn, not stretched.
+    EXPECT_EQ(shot.At(799, 500), kRed);
+    EXPECT_EQ(shot.At(800, 500), kWhite);
+  }
+}
+
+}  // namespace
