@@ -37,14 +37,14 @@ void Compositor::DamageAll() {
   damage_.Add(0, 0, view_.Device().width, view_.Device().height);
 }
 
-void Compositor::Damage(const Rect& r, std::span<const Rect> covering) {
+void Compositor::Damage(const Rect& r, std::span<TWindow* const> covering) {
   const Edges e = view_.ToDevice(r).Intersect(view_.Window());
   if (e.Empty()) return;
   Region add;
   const Rect d = e.ToRect();
   add.Add(d.left, d.top, d.width, d.height);
-  for (const Rect& c : covering) {
-    const Edges ce = view_.ToDevice(c).Intersect(view_.Window());
+  for (const TWindow* c : covering) {
+    const Edges ce = view_.ToDevice(c->ScreenRect()).Intersect(view_.Window());
     if (ce.Empty()) continue;
     const Rect cd = ce.ToRect();
     add.Subtract(cd.left, cd.top, cd.width, cd.height);

@@ -28,8 +28,9 @@ class Compositor {
   // A new logical screen or window size, or new pixels: everything is damaged.
   void Resize(Size logical, Size device, std::uint32_t* pixels = nullptr, int stride = 0);
 
-  // `r` (logical) needs recomposing, except where one of `covering` lies over it.
-  void Damage(const Rect& r, std::span<const Rect> covering = {});
+  // `r` (logical) needs recomposing, except where one of `covering` (windows above the one
+  // that changed) lies over it.
+  void Damage(const Rect& r, std::span<TWindow* const> covering = {});
   void DamageAll();
   bool Damaged() { return !damage_.Empty(); }
 

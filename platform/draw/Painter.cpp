@@ -167,31 +167,25 @@ Painter::Clip::Clip(Painter& painter, const Rect& r) : painter_(painter), saved_
 
 Painter::Clip::~Clip() { painter_.clip_ = saved_; }
 
-void Painter::Fill(const Rect& r, Colour c) {
-  const Edges e = view_.ToDevice(r).Intersect(clip_);
-  if (e.Empty()) return;
+void Painter::Fill(const Rect& r, Colour c) { FillEdges(view_.ToDevice(r), c); }
+
+void Painter::FillEdges(const Edges& e, Colour c) {
+  const Edges shown = e.Intersect(clip_);
+  if (shown.Empty()) return;
   const pixman_color_t colour = PixmanColour(c);
-  const pixman_box32_t box{static_cast<std::int32_t>(e.x0), static_cast<std::int32_t>(e.y0),
-                           static_cast<std::int32_t>(e.x1), static_cast<std::int32_t>(e.y1)};
+  const pixman_box32_t box{static_cast<std::int32_t>(shown.x0), static_cast<std::int32_t>(shown.y0),
+                           static_cast<std::int32_t>(shown.x1),
+                           static_cast<std::int32_t>(shown.y1)};
   pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &colour, 1, &box);
 }
 
 void Painter::Frame(const Rect& r, Colour topLeft, Colour bottomRight) {
   const Edges e = view_.ToDevice(r);
   const std::int64_t t = std::max<std::int64_t>(1, static_cast<std::int64_t>(view_.Scale()));
-  auto fill = [&](Edges side, Colour c) {
-    side = side.Intersect(clip_);
-    if (side.Empty()) return;
-    const pixman_color_t colour = PixmanColour(c);
-    const pixman_box32_t box{static_cast<std::int32_t>(side.x0), static_cast<std::int32_t>(side.y0),
-                             static_cast<std::int32_t>(side.x1),
-                             static_cast<std::int32_t>(side.y1)};
-    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &colour, 1, &box);
-  };
-  fill({e.x0, e.y0, e.x1, e.y0 + t}, topLeft);
-  fill({e.x0, e.y0, e.x0 + t, e.y1}, topLeft);
-  fill({e.x0, e.y1 - t, e.x1, e.y1}, bottomRight);
-  fill({e.x1 - t, e.y0, e.x1, e.y1}, bottomRight);
+  FillEdges({e.x0, e.y0, e.x1, e.y0 + t}, topLeft);
+  FillEdges({e.x0, e.y0, e.x0 + t, e.y1}, topLeft);
+  FillEdges({e.x0, e.y1 - t, e.x1, e.y1}, bottomRight);
+  FillEdges({e.x1 - t, e.y0, e.x1, e.y1}, bottomRight);
 }
 
 void Painter::Composite(pixman_image_t* source, std::int64_t x, std::int64_t y, int width,

@@ -73,6 +73,8 @@ class Painter {
   void FillTriangles(std::span<const PointF> corners, Colour c);
 
  private:
+  // Device pixels, clipped here.
+  void FillEdges(const Edges& e, Colour c);
   void Composite(pixman_image_t* source, std::int64_t x, std::int64_t y, int width, int height,
                  bool blend);
 

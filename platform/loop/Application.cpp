@@ -17,7 +17,6 @@ TApplication::TApplication(Backend& backend)
       timers_([this] { return backend_.Now(); }) {
   backend_.Attach(*this);
   backend_.SetLogicalSize(screen_);
-  compositor_ = std::make_unique<Compositor>(*fonts_, screen_, backend_.WindowSize());
   ResizeScreen();
 }
 
@@ -197,7 +196,11 @@ void TApplication::ResizeScreen() {
   const Size window = backend_.WindowSize();
   int stride = 0;
   std::uint32_t* pixels = backend_.WindowPixels(stride);
-  compositor_->Resize(screen_, window, pixels, stride);
+  if (!compositor_) {
+    compositor_ = std::make_unique<Compositor>(*fonts_, screen_, window, pixels, stride);
+  } else {
+    compositor_->Resize(screen_, window, pixels, stride);
+  }
 }
 
 void TApplication::InvalidateWindow(const TWindow& w, const Rect& r) {

@@ -26,12 +26,11 @@ void WindowStack::Remove(TWindow& w) {
   Refresh();
 }
 
-std::vector<Rect> WindowStack::Above(const TWindow& w) const {
-  std::vector<Rect> rects;
+std::span<TWindow* const> WindowStack::Above(const TWindow& w) const {
   auto it = std::find(windows_.begin(), windows_.end(), &w);
-  if (it == windows_.end()) return rects;
-  for (++it; it != windows_.end(); ++it) rects.push_back((*it)->ScreenRect());
-  return rects;
+  if (it == windows_.end()) return {};
+  return std::span<TWindow* const>(windows_).subspan(
+      static_cast<std::size_t>(it - windows_.begin()) + 1);
 }
 
 TWindow* WindowStack::TopEnabled() const {

@@ -19,8 +19,8 @@ class WindowStack {
   // Shows `w` on top of the others (moving it there if it is shown already).
   void Raise(TWindow& w);
   void Remove(TWindow& w);
-  // The rectangles of the windows above `w`, which hide whatever `w` draws under them.
-  std::vector<Rect> Above(const TWindow& w) const;
+  // The windows above `w`, which hide whatever `w` draws under them; none if `w` is not shown.
+  std::span<TWindow* const> Above(const TWindow& w) const;
 
   TWindow* TopEnabled() const;
   TWindow* TopEnabledBox() const;
