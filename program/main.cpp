@@ -1,11 +1,8 @@
 // sharobros: the game in a real window, the whole display or (--window) a window of its own.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
 #include <string_view>
 
 #include "platform/loop/SdlBackend.h"
@@ -24,22 +21,6 @@ constexpr const char* kHelp =
     "\n"
     "The game reads its levels, img/ and snd/ from the current folder and keeps the best\n"
     "time in kvor.dat there.\n";
-
-bool IsSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-// X names its display in DISPLAY. A Wayland compositor's socket is WAYLAND_DISPLAY, or
-// wayland-0 in XDG_RUNTIME_DIR when that is unset. Without either, SDL would fall back to
-// drawing off screen, where nobody sees the game.
-bool HaveDisplay() {
-  if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return true;
-  if (!IsSet("XDG_RUNTIME_DIR")) return false;
-  const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/wayland-0";
-  struct stat st {};
-  return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 }  // namespace
 
@@ -61,7 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!HaveDisplay()) {
+  if (!platform::HaveDisplay()) {
     std::fprintf(stderr, "sharobros: no display to open the game's window on\n");
     return 1;
   }

@@ -16,8 +16,8 @@
 #include "TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/files/Cp1251.h"
-#include "platform/files/ReadFile.h"
 #include "platform/files/TextFile.h"
+#include "platform/files/posix/FileDescriptor.h"
 
 namespace {
 

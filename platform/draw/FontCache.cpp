@@ -1,7 +1,5 @@
 #include "platform/draw/FontCache.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -9,11 +7,13 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/draw/InstalledFonts.h"
 
 namespace platform {
 namespace {
 
-// Families the forms ask for that Debian does not ship, and what stands in for them, chosen
+// Families the forms ask for that a system may lack (Debian ships neither), and what stands
+// in for them, chosen
 // by measuring against the layout. The level title at -19 must fit its 201 pixels ("Самарский
 // Драмтеатр": DejaVu Sans Condensed 201, Liberation Sans 203, DejaVu Sans 225). At -37 the
 // layout was made for "Очки:" 103 and "Время:" 120 pixels wide; Debian has no casual face
@@ -22,49 +22,6 @@ const std::map<std::string, std::vector<std::string>> kFallbacks = {
     {"MS Sans Serif", {"DejaVu Sans Condensed", "DejaVu Sans"}},
     {"Comic Sans MS", {"DejaVu Sans Condensed", "DejaVu Sans"}},
 };
-constexpr FcChar32 kCyrillicProbe[] = {0x0416, 0x0444, 0x0451};  // Ж ф ё
-
-struct FcPatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct FcCharSetDeleter {
-  void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
-
-// The matched file when fontconfig's best match for `family` is that very family (or
-// `anyFamily`) and covers Cyrillic; "" otherwise.
-std::string Match(const std::string& family, bool anyFamily) {
-  PatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  std::unique_ptr<FcCharSet, FcCharSetDeleter> wanted(FcCharSetCreate());
-  for (FcChar32 c : kCyrillicProbe) FcCharSetAddChar(wanted.get(), c);
-  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
-  if (!match) return {};
-  FcChar8* file = nullptr;
-  FcCharSet* charset = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch ||
-      FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch) {
-    return {};
-  }
-  for (FcChar32 c : kCyrillicProbe) {
-    if (!FcCharSetHasChar(charset, c)) return {};
-  }
-  if (anyFamily) return reinterpret_cast<const char*>(file);
-  // A face may have several family names ("DejaVu Sans", "DejaVu Sans Condensed").
-  FcChar8* matchedFamily = nullptr;
-  for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &matchedFamily) == FcResultMatch;
-       ++i) {
-    if (FcStrCmpIgnoreCase(matchedFamily, reinterpret_cast<const FcChar8*>(family.c_str())) == 0)
-      return reinterpret_cast<const char*>(file);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -74,9 +31,9 @@ std::string FontFileFor(const std::string& family) {
     candidates.insert(candidates.end(), it->second.begin(), it->second.end());
   }
   for (const auto& candidate : candidates) {
-    if (std::string file = Match(candidate, false); !file.empty()) return file;
+    if (std::string file = InstalledFaceFile(candidate); !file.empty()) return file;
   }
-  if (std::string file = Match(family, true); !file.empty()) return file;
+  if (std::string file = AnyCyrillicFaceFile(family); !file.empty()) return file;
   throw Exception("No installed font covers Cyrillic for \"" + family + "\"");
 }
 

@@ -28,8 +28,8 @@ class FontCache {
   std::map<std::pair<std::string, int>, FontPtr> open_;
 };
 
-// The file fontconfig chooses for `family`: the family itself or one of its stand-ins,
-// whichever is installed first and covers Cyrillic.
+// The file of the face for `family`: the family itself or one of its stand-ins, whichever
+// is installed first and covers Cyrillic (InstalledFonts.h).
 std::string FontFileFor(const std::string& family);
 
 }  // namespace platform

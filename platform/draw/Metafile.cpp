@@ -2,13 +2,15 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/Exception.h"
 #include "platform/draw/FontCache.h"
 #include "platform/files/Cp1251.h"
+#include "platform/files/ReadFile.h"
 
 namespace platform {
 namespace {
@@ -849,10 +852,54 @@ struct CairoDeleter {
   void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
   void operator()(cairo_path_t* p) const { cairo_path_destroy(p); }
   void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 template <class T>
 using CairoPtr = std::unique_ptr<T, CairoDeleter>;
+
+// A FreeType face on a font file's bytes, read whole (FreeType's own opening takes no names
+// outside the system's code page on Windows), with a FreeType of its own: cairo may keep the
+// face past the picture, so it owns all of it.
+class FreeTypeFace {
+ public:
+  explicit FreeTypeFace(const std::string& file) {
+    if (ReadRegularFile(file, kMaxFontBytes, bytes_) != 0 || FT_Init_FreeType(&library_) != 0 ||
+        FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
+                           &face_) != 0) {
+      face_ = nullptr;
+    }
+  }
+  ~FreeTypeFace() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+  FT_Face Get() const { return face_; }
+
+ private:
+  static constexpr std::size_t kMaxFontBytes = 64 * 1024 * 1024;
+  std::vector<std::uint8_t> bytes_;
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+// A cairo face for the font file, emboldened for a bold font; null when it cannot be read.
+cairo_font_face_t* CairoFace(const std::string& file, bool bold) {
+  auto owned = std::make_unique<FreeTypeFace>(file);
+  if (!owned->Get()) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(owned->Get(), 0);
+  static const cairo_user_data_key_t kOwner{};
+  const auto release = [](void* p) {
+    std::unique_ptr<FreeTypeFace>(static_cast<FreeTypeFace*>(p));
+  };
+  if (cairo_font_face_set_user_data(face, &kOwner, owned.get(), release) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    return nullptr;
+  }
+  owned.release();
+  if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
+  return face;
+}
 
 // A pen, brush or font as selected into the drawing state.
 struct Object {
@@ -1206,12 +1253,7 @@ class Player {
     if (auto it = faces_.find(key); it != faces_.end()) return it->second.get();
     cairo_font_face_t* face = nullptr;
     try {
-      const std::string file = FontFileFor(font.face.empty() ? "MS Sans Serif" : font.face);
-      CairoPtr<FcPattern> pattern(FcPatternCreate());
-      FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
-      FcPatternAddInteger(pattern.get(), FC_INDEX, 0);
-      if (font.bold) FcPatternAddBool(pattern.get(), FC_EMBOLDEN, FcTrue);
-      face = cairo_ft_font_face_create_for_pattern(pattern.get());
+      face = CairoFace(FontFileFor(font.face.empty() ? "MS Sans Serif" : font.face), font.bold);
     } catch (const Exception&) {
       // No face for it: its text is left out, the rest still drawn.
     }

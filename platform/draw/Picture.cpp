@@ -1,7 +1,6 @@
 #include "platform/draw/Picture.h"
 
 #include <SDL_image.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -43,7 +43,8 @@ class Picture {
   Picture& operator=(Picture&&) noexcept;
 
   // Throws Exception "Unknown picture file extension (.%s)", "Cannot open file "%s". %s",
-  // "JPEG error #%d", "Metafile image is not valid" and the like. After any failure the previous picture stays.
+  // "JPEG error #%d", "Metafile image is not valid" and the like. After any failure the previous
+  // picture stays.
   void LoadFromFile(const std::string& fileName);
   // A picture compiled into the program (kind given, no file involved). Same errors.
   void LoadFromMemory(PictureKind kind, const std::uint8_t* data, std::size_t size);

@@ -22,6 +22,9 @@ struct SdlOptions {
   std::span<const std::uint8_t> iconPng;
 };
 
+// Whether there is a display to open the game's window on, asked before SDL starts.
+bool HaveDisplay();
+
 // Opens the window. Throws Exception when SDL cannot start or open it.
 std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options = {});
 

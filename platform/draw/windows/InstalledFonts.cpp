@@ -1,0 +1,191 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/draw/InstalledFonts.h"
+#include "platform/files/ReadFile.h"
+#include "platform/files/windows/Wide.h"
+
+namespace platform {
+namespace {
+
+struct Face {
+  std::wstring family;  // lower case
+  std::filesystem::path file;
+};
+
+std::wstring Lower(std::wstring s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return std::towlower(c); });
+  return s;
+}
+
+std::filesystem::path FontsFolder() {
+  PWSTR path = nullptr;
+  std::filesystem::path folder;
+  if (SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &path) == S_OK) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// The folder the program was started from, where its own faces ship in fonts\.
+std::filesystem::path ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return std::filesystem::path(path).parent_path();
+}
+
+// Outline faces only: the old bitmap .fon faces come in a few fixed sizes.
+bool IsOutlineFile(const std::filesystem::path& file) {
+  const std::wstring ext = Lower(file.extension().wstring());
+  return ext == L".ttf" || ext == L".ttc" || ext == L".otf";
+}
+
+// The installed list, "Comic Sans MS (TrueType)" = "comic.ttf", machine-wide and per user
+// (where the file is a full path). Several families may share an entry, joined by " & ".
+void AddRegistered(HKEY root, const std::filesystem::path& fontsFolder, std::vector<Face>& out) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS) {
+    return;
+  }
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[512];
+    wchar_t data[1024];
+    DWORD nameLength = 512, dataBytes = sizeof data, type = 0;
+    const LONG result = RegEnumValueW(key, i, name, &nameLength, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data), &dataBytes);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+    const std::wstring file(data, wcsnlen(data, dataBytes / sizeof(wchar_t)));
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = fontsFolder / path;
+    if (!IsOutlineFile(path)) continue;
+    std::wstring families(name, nameLength);
+    if (const auto paren = families.rfind(L" ("); paren != std::wstring::npos) {
+      families.resize(paren);
+    }
+    for (std::size_t at = 0;;) {
+      const auto amp = families.find(L" & ", at);
+      out.push_back({Lower(families.substr(at, amp - at)), path});
+      if (amp == std::wstring::npos) break;
+      at = amp + 3;
+    }
+  }
+  RegCloseKey(key);
+}
+
+// A face read whole into memory: FreeType's own file opening takes no names outside the
+// system's code page, and a player's folder may well be named in Russian.
+class ScopedFace {
+ public:
+  ScopedFace(FT_Library library, const std::filesystem::path& file) {
+    if (!library || ReadRegularFile(Narrow(file.wstring()), kMaxFontBytes, bytes_) != 0) return;
+    if (FT_New_Memory_Face(library, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
+                           &face_) != 0) {
+      face_ = nullptr;
+    }
+  }
+  ~ScopedFace() {
+    if (face_) FT_Done_Face(face_);
+  }
+  ScopedFace(const ScopedFace&) = delete;
+  ScopedFace& operator=(const ScopedFace&) = delete;
+  FT_Face Get() const { return face_; }
+
+ private:
+  static constexpr std::size_t kMaxFontBytes = 64 * 1024 * 1024;
+  std::vector<std::uint8_t> bytes_;
+  FT_Face face_ = nullptr;
+};
+
+class Library {
+ public:
+  Library() { FT_Init_FreeType(&library_); }
+  ~Library() {
+    if (library_) FT_Done_FreeType(library_);
+  }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+  FT_Library Get() const { return library_; }
+
+ private:
+  FT_Library library_ = nullptr;
+};
+
+// The faces shipped beside the program, named by their family and, for the Condensed or Bold
+// cuts of a family, family and style together.
+void AddShipped(FT_Library library, std::vector<Face>& out) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "fonts", error)) {
+    if (!IsOutlineFile(entry.path())) continue;
+    const ScopedFace face(library, entry.path());
+    if (!face.Get()) continue;
+    const std::string family = face.Get()->family_name ? face.Get()->family_name : "";
+    const std::string style = face.Get()->style_name ? face.Get()->style_name : "";
+    out.push_back({Lower(Widen(family)), entry.path()});
+    if (!style.empty() && style != "Regular" && style != "Book") {
+      out.push_back({Lower(Widen(family + " " + style)), entry.path()});
+    }
+  }
+}
+
+bool CoversCyrillic(FT_Library library, const std::filesystem::path& file) {
+  const ScopedFace face(library, file);
+  return face.Get() &&
+         std::all_of(std::begin(kCyrillicProbe), std::end(kCyrillicProbe),
+                     [&](char32_t c) { return FT_Get_Char_Index(face.Get(), c) != 0; });
+}
+
+// The system's faces first, then our own.
+std::vector<Face> AllFaces(FT_Library library) {
+  std::vector<Face> faces;
+  const std::filesystem::path fontsFolder = FontsFolder();
+  AddRegistered(HKEY_LOCAL_MACHINE, fontsFolder, faces);
+  AddRegistered(HKEY_CURRENT_USER, fontsFolder, faces);
+  AddShipped(library, faces);
+  return faces;
+}
+
+}  // namespace
+
+std::string InstalledFaceFile(const std::string& family) {
+  Library library;
+  const std::wstring wanted = Lower(Widen(family));
+  for (const Face& face : AllFaces(library.Get())) {
+    if (face.family == wanted && CoversCyrillic(library.Get(), face.file)) {
+      return Narrow(face.file.wstring());
+    }
+  }
+  return {};
+}
+
+// Windows has no notion of a closest face by name: the program's own faces come first, as
+// they are known to suit the layout.
+std::string AnyCyrillicFaceFile(const std::string&) {
+  Library library;
+  std::vector<Face> faces = AllFaces(library.Get());
+  std::stable_partition(faces.begin(), faces.end(), [](const Face& f) {
+    return f.file.parent_path().filename() == L"fonts" &&
+           f.file.parent_path().parent_path() == ProgramFolder();
+  });
+  for (const Face& face : faces) {
+    if (CoversCyrillic(library.Get(), face.file)) return Narrow(face.file.wstring());
+  }
+  return {};
+}
+
+}  // namespace platform

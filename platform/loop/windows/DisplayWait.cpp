@@ -1,0 +1,11 @@
+#include "platform/loop/DisplayWait.h"
+
+namespace platform {
+
+// The window's messages come through a queue of the thread's, not a connection to wait on:
+// the backend waits through SDL.
+DisplayWait::DisplayWait(SDL_Window*) {}
+
+bool DisplayWait::Wait(std::int64_t) { return true; }
+
+}  // namespace platform
