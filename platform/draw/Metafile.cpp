@@ -2,8 +2,6 @@
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -19,8 +17,8 @@
 
 #include "platform/Exception.h"
 #include "platform/draw/FontCache.h"
+#include "platform/draw/FreeTypeFace.h"
 #include "platform/files/Cp1251.h"
-#include "platform/files/ReadFile.h"
 
 namespace platform {
 namespace {
@@ -856,33 +854,6 @@ struct CairoDeleter {
 template <class T>
 using CairoPtr = std::unique_ptr<T, CairoDeleter>;
 
-// A FreeType face on a font file's bytes, read whole (FreeType's own opening takes no names
-// outside the system's code page on Windows), with a FreeType of its own: cairo may keep the
-// face past the picture, so it owns all of it.
-class FreeTypeFace {
- public:
-  explicit FreeTypeFace(const std::string& file) {
-    if (ReadRegularFile(file, kMaxFontBytes, bytes_) != 0 || FT_Init_FreeType(&library_) != 0 ||
-        FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
-                           &face_) != 0) {
-      face_ = nullptr;
-    }
-  }
-  ~FreeTypeFace() {
-    if (face_) FT_Done_Face(face_);
-    if (library_) FT_Done_FreeType(library_);
-  }
-  FreeTypeFace(const FreeTypeFace&) = delete;
-  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
-  FT_Face Get() const { return face_; }
-
- private:
-  static constexpr std::size_t kMaxFontBytes = 64 * 1024 * 1024;
-  std::vector<std::uint8_t> bytes_;
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-};
-
 // A cairo face for the font file, emboldened for a bold font; null when it cannot be read.
 cairo_font_face_t* CairoFace(const std::string& file, bool bold) {
   auto owned = std::make_unique<FreeTypeFace>(file);
@@ -896,7 +867,7 @@ cairo_font_face_t* CairoFace(const std::string& file, bool bold) {
     cairo_font_face_destroy(face);
     return nullptr;
   }
-  owned.release();
+  (void)owned.release();
   if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
   return face;
 }

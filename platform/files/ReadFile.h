@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ namespace platform {
 // flushed to disk, then renamed over `path`. Temporaries left by a write that was killed are
 // removed first. Returns 0 or the reason in errno terms (EACCES, ENOSPC, EFBIG, ...).
 [[nodiscard]] int ReplaceFileContent(const std::string& path, std::string_view content);
+
+// The reading loop both systems' ReadRegularFile share once the file is known to be regular:
+// `readSome` reads up to n bytes into the buffer and returns how many (0 at the end) or
+// -errno. The size is only a hint, as the file may grow or shrink while it is read.
+[[nodiscard]] int ReadAtMost(
+    std::size_t sizeHint, std::size_t limit, std::vector<std::uint8_t>& bytes,
+    const std::function<std::int64_t(std::uint8_t*, std::size_t)>& readSome);
 
 // The unsigned little-endian number of `width` bytes (1 to 4) at `at`, which must be in range.
 inline std::uint32_t ReadLittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at,

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/FreeTypeFace.h"
 #include "platform/draw/InstalledFonts.h"
-#include "platform/files/ReadFile.h"
 #include "platform/files/windows/Wide.h"
 
 namespace platform {
@@ -88,51 +88,13 @@ void AddRegistered(HKEY root, const std::filesystem::path& fontsFolder, std::vec
   RegCloseKey(key);
 }
 
-// A face read whole into memory: FreeType's own file opening takes no names outside the
-// system's code page, and a player's folder may well be named in Russian.
-class ScopedFace {
- public:
-  ScopedFace(FT_Library library, const std::filesystem::path& file) {
-    if (!library || ReadRegularFile(Narrow(file.wstring()), kMaxFontBytes, bytes_) != 0) return;
-    if (FT_New_Memory_Face(library, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
-                           &face_) != 0) {
-      face_ = nullptr;
-    }
-  }
-  ~ScopedFace() {
-    if (face_) FT_Done_Face(face_);
-  }
-  ScopedFace(const ScopedFace&) = delete;
-  ScopedFace& operator=(const ScopedFace&) = delete;
-  FT_Face Get() const { return face_; }
-
- private:
-  static constexpr std::size_t kMaxFontBytes = 64 * 1024 * 1024;
-  std::vector<std::uint8_t> bytes_;
-  FT_Face face_ = nullptr;
-};
-
-class Library {
- public:
-  Library() { FT_Init_FreeType(&library_); }
-  ~Library() {
-    if (library_) FT_Done_FreeType(library_);
-  }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-  FT_Library Get() const { return library_; }
-
- private:
-  FT_Library library_ = nullptr;
-};
-
 // The faces shipped beside the program, named by their family and, for the Condensed or Bold
 // cuts of a family, family and style together.
-void AddShipped(FT_Library library, std::vector<Face>& out) {
+void AddShipped(std::vector<Face>& out) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "fonts", error)) {
     if (!IsOutlineFile(entry.path())) continue;
-    const ScopedFace face(library, entry.path());
+    const FreeTypeFace face(Narrow(entry.path().wstring()));
     if (!face.Get()) continue;
     const std::string family = face.Get()->family_name ? face.Get()->family_name : "";
     const std::string style = face.Get()->style_name ? face.Get()->style_name : "";
@@ -143,30 +105,29 @@ void AddShipped(FT_Library library, std::vector<Face>& out) {
   }
 }
 
-bool CoversCyrillic(FT_Library library, const std::filesystem::path& file) {
-  const ScopedFace face(library, file);
+bool CoversCyrillic(const std::filesystem::path& file) {
+  const FreeTypeFace face(Narrow(file.wstring()));
   return face.Get() &&
          std::all_of(std::begin(kCyrillicProbe), std::end(kCyrillicProbe),
                      [&](char32_t c) { return FT_Get_Char_Index(face.Get(), c) != 0; });
 }
 
 // The system's faces first, then our own.
-std::vector<Face> AllFaces(FT_Library library) {
+std::vector<Face> AllFaces() {
   std::vector<Face> faces;
   const std::filesystem::path fontsFolder = FontsFolder();
   AddRegistered(HKEY_LOCAL_MACHINE, fontsFolder, faces);
   AddRegistered(HKEY_CURRENT_USER, fontsFolder, faces);
-  AddShipped(library, faces);
+  AddShipped(faces);
   return faces;
 }
 
 }  // namespace
 
 std::string InstalledFaceFile(const std::string& family) {
-  Library library;
   const std::wstring wanted = Lower(Widen(family));
-  for (const Face& face : AllFaces(library.Get())) {
-    if (face.family == wanted && CoversCyrillic(library.Get(), face.file)) {
+  for (const Face& face : AllFaces()) {
+    if (face.family == wanted && CoversCyrillic(face.file)) {
       return Narrow(face.file.wstring());
     }
   }
@@ -176,14 +137,13 @@ std::string InstalledFaceFile(const std::string& family) {
 // Windows has no notion of a closest face by name: the program's own faces come first, as
 // they are known to suit the layout.
 std::string AnyCyrillicFaceFile(const std::string&) {
-  Library library;
-  std::vector<Face> faces = AllFaces(library.Get());
+  std::vector<Face> faces = AllFaces();
   std::stable_partition(faces.begin(), faces.end(), [](const Face& f) {
     return f.file.parent_path().filename() == L"fonts" &&
            f.file.parent_path().parent_path() == ProgramFolder();
   });
   for (const Face& face : faces) {
-    if (CoversCyrillic(library.Get(), face.file)) return Narrow(face.file.wstring());
+    if (CoversCyrillic(face.file)) return Narrow(face.file.wstring());
   }
   return {};
 }

@@ -44,30 +44,14 @@ int ReadRegularFile(const std::string& path, std::size_t limit, std::vector<std:
   const int flags = ::fcntl(fd.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
 
-  // The size is only a hint: the file may grow or shrink while it is read.
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (used > limit) break;
-      bytes.resize(std::min(limit + 1, used + used / 2 + 4096));
-    }
-    const ssize_t got = ::read(fd.Get(), bytes.data() + used, bytes.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      bytes.clear();
-      return error;
-    }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  if (used > limit) {
-    bytes.clear();
-    return EFBIG;
-  }
-  bytes.resize(used);
-  return 0;
+  return ReadAtMost(static_cast<std::size_t>(info.st_size), limit, bytes,
+                    [&](std::uint8_t* to, std::size_t n) -> std::int64_t {
+                      for (;;) {
+                        const ssize_t got = ::read(fd.Get(), to, n);
+                        if (got >= 0) return got;
+                        if (errno != EINTR) return -errno;
+                      }
+                    });
 }
 
 namespace {

@@ -58,30 +58,13 @@ int ReadRegularFile(const std::string& path, std::size_t limit, std::vector<std:
   const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   if (size > limit) return EFBIG;
 
-  // The size is only a hint: the file may grow or shrink while it is read.
-  bytes.resize(static_cast<std::size_t>(size) + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (used > limit) break;
-      bytes.resize(std::min(limit + 1, used + used / 2 + 4096));
-    }
-    const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1 << 30));
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.data() + used, want, &got, nullptr)) {
-      const int error = LastError();
-      bytes.clear();
-      return error;
-    }
-    if (got == 0) break;
-    used += got;
-  }
-  if (used > limit) {
-    bytes.clear();
-    return EFBIG;
-  }
-  bytes.resize(used);
-  return 0;
+  return ReadAtMost(static_cast<std::size_t>(size), limit, bytes,
+                    [&](std::uint8_t* to, std::size_t n) -> std::int64_t {
+                      DWORD got = 0;
+                      const auto want = static_cast<DWORD>(std::min<std::size_t>(n, 1 << 30));
+                      if (!ReadFile(file.Get(), to, want, &got, nullptr)) return -LastError();
+                      return got;
+                    });
 }
 
 namespace {
