@@ -54,6 +54,11 @@ inline int Find(const std::vector<std::string>& events, std::string_view event, 
   return -1;
 }
 
+// The menu's best-result box.
+inline std::string Best(int seconds) {
+  return "box information Лучший рекорд времени: " + std::to_string(seconds) + " секунд!!!";
+}
+
 inline std::string Congratulation(int seconds) {
   return "box warning Молодец! Управился за " + std::to_string(seconds) + " секунд!";
 }

@@ -1,14 +1,8 @@
 // The best time: kept in kvor.dat by a win, shown by the menu's best-result command.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,25 +17,8 @@ using testing_support::ReadBytes;
 using testing_support::Replay;
 using testing_support::Trace;
 
-std::string Best(int seconds) {
-  return "box information Лучший рекорд времени: " + std::to_string(seconds) + " секунд!!!";
-}
 const std::string kNotFound = "box fault File not found.";
 const std::string kBadNumber = "box fault Invalid numeric input.";
-
-// Runs the script with regular files unable to grow, as on a full disk: the program can
-// still create a file but writes to it fail (EFBIG, I/O error 27). This works as root too.
-// The trace comes through a pipe, which the limit does not touch.
-Trace RunWithFilesThatCannotGrow(Replay& r, const std::string& script) {
-  r.Write("script.txt", script);
-  const std::string cmd = "cd '" + r.Dir().Path().string() +
-                          "' && (ulimit -f 0 && trap '' XFSZ && exec '" SHAROBROS_REPLAY
-                          "' script.txt) 2>&1 | cat > trace.txt";
-  Trace t;
-  t.status = std::system(cmd.c_str());
-  t.text = ReadBytes(r / "trace.txt");
-  return t;
-}
 
 // The record file before a game, the seconds of the win, and what the player is shown:
 // the best result before the game, the win's box, the best result after it.
@@ -52,7 +29,6 @@ TEST(Record, WinKeepsTheBestTime) {
     int wonIn;
     std::vector<std::string> boxes;
     std::optional<std::string> after;
-    bool filesCannotGrow = false;
     bool folder = false;  // kvor.dat is a folder
   };
   const std::vector<Case> cases = {
@@ -73,13 +49,6 @@ TEST(Record, WinKeepsTheBestTime) {
        5,
        {"box fault I/O error 21.", "box fault I/O error 21.", "box fault I/O error 21."},
        std::nullopt,
-       false,
-       true},
-      {"file cannot be written",
-       "120",
-       6,
-       {Best(120), "box fault I/O error 27.", Best(120)},
-       "120",
        true},
   };
   for (const auto& c : cases) {
@@ -94,7 +63,7 @@ TEST(Record, WinKeepsTheBestTime) {
                                "wait " + std::to_string(c.wonIn * 1000 + 500) + "\n" +
                                kFinishOnScore + "wait 100\nkey Enter\n" + kBestResult +
                                "key Enter\n";
-    const Trace t = c.filesCannotGrow ? RunWithFilesThatCannotGrow(r, script) : r.Run(script);
+    const Trace t = r.Run(script);
     ASSERT_EQ(t.Events().back(), "end") << t.text;
 
     EXPECT_EQ(Boxes(t), c.boxes) << t.text;
@@ -125,123 +94,6 @@ TEST(Record, MenuShowsBestResultAndAuthors) {
       << t.text;
   EXPECT_EQ(t.Count("window fmMain hidden"), 0) << t.text;
   EXPECT_EQ(ReadBytes(r / "kvor.dat"), "57");
-}
-
-// Faults while a win replaces the record: killed in the middle of it, a folder its user may
-// not write, a full file system. Afterwards the old record is whole, or the new one is; the
-// next win reads it, replaces it and leaves no temporary file behind.
-struct FaultCase {
-  const char* name;
-  std::function<bool(Replay&)> prepare;  // false: the case cannot run here (a skip)
-  std::function<void(Replay&)> undo;     // before the next win
-  std::string after;                     // kvor.dat after the faulty win
-  int temporaries;                       // temporary files it left
-  std::optional<std::string> box;        // the faulty win's box, if it got that far
-};
-
-std::vector<std::string> Temporaries(const Replay& r) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(r.Dir().Path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("kvor.dat.")) names.push_back(name);
-  }
-  return names;
-}
-
-std::function<bool(Replay&)> Preloaded(const char* fault) {
-  return [fault](Replay& r) {
-    r.SetLauncher(std::string("env LD_PRELOAD='" SHAROBROS_FAULTS "' SHAROBROS_FAULT=") + fault);
-    return true;
-  };
-}
-
-// A small file system of its own, filled to the last byte once the game's files are in.
-class FullFileSystem {
- public:
-  bool Mount(Replay& r) {
-    path_ = r.Dir().Path().string();
-    if (::geteuid() != 0 || ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=1m") != 0) {
-      path_.clear();
-      return false;
-    }
-    r.UseGameData();
-    r.Write("dramt.lvl", Level(kTitles[4]));
-    r.Write("kvor.dat", "120");
-    std::string filler(4096, 'x');
-    std::FILE* f = std::fopen((r / "filler").c_str(), "wb");
-    while (f && std::fwrite(filler.data(), 1, filler.size(), f) == filler.size() &&
-           std::fflush(f) == 0) {
-    }
-    if (f) std::fclose(f);
-    // What fits in the last partial page goes too.
-    while ((f = std::fopen((r / "filler").c_str(), "ab")) && std::fputc('x', f) != EOF &&
-           std::fclose(f) == 0) {
-    }
-    return true;
-  }
-  ~FullFileSystem() {
-    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-
- private:
-  std::string path_;
-};
-
-TEST(Record, FaultsLeaveTheOldRecordOrTheNew) {
-  FullFileSystem full;
-  const std::vector<FaultCase> cases = {
-      {"killed in the middle of the write", Preloaded("kill-mid-write"), {}, "120", 1, {}},
-      {"killed between the write and the rename",
-       Preloaded("kill-before-rename"),
-       {},
-       "120",
-       1,
-       {}},
-      {"killed right after the rename", Preloaded("kill-after-rename"), {}, "12", 0, {}},
-      {"a folder its user may not write",
-       [](Replay& r) {
-         if (::geteuid() != 0) return false;
-         ::chmod(r.Dir().Path().c_str(), 0755);
-         r.SetLauncher("setpriv --reuid=nobody --regid=nogroup --clear-groups");
-         return true;
-       },
-       [](Replay& r) { r.SetLauncher(""); }, "120", 0, "box fault File access denied."},
-      {"a full file system", [&full](Replay& r) { return full.Mount(r); },
-       [](Replay& r) { std::filesystem::remove(r / "filler"); }, "120", 0,
-       "box fault I/O error 28."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Replay r;
-    if (!c.prepare(r)) {
-      std::printf("skipped here (needs root): %s\n", c.name);
-      continue;
-    }
-    if (!std::filesystem::exists(r / "kvor.dat")) {
-      r.UseGameData();
-      r.Write("dramt.lvl", Level(kTitles[4]));
-      r.Write("kvor.dat", "120");
-    }
-    const std::string win12 =
-        std::string(kGreeting) + kNewGame + "wait 12500\n" + kFinishOnScore + "wait 100\n";
-    const Trace faulty = r.Run(win12);
-    EXPECT_EQ(ReadBytes(r / "kvor.dat"), c.after) << faulty.text;
-    EXPECT_EQ(Temporaries(r).size(), static_cast<std::size_t>(c.temporaries));
-    if (c.box) {
-      EXPECT_EQ(Boxes(faulty), std::vector<std::string>{*c.box}) << faulty.text;
-    } else {
-      EXPECT_EQ(faulty.status, -1) << "killed\n" << faulty.text;
-    }
-
-    if (c.undo) c.undo(r);
-    r.SetLauncher("");
-    const Trace next = r.Run(std::string(kGreeting) + kBestResult + "key Enter\n" + kNewGame +
-                             "wait 3500\n" + kFinishOnScore + "wait 100\nkey Enter\n");
-    EXPECT_EQ(Boxes(next), (std::vector<std::string>{Best(std::stoi(c.after)), Congratulation(3)}))
-        << next.text;
-    EXPECT_EQ(ReadBytes(r / "kvor.dat"), "3");
-    EXPECT_TRUE(Temporaries(r).empty());
-  }
 }
 
 }  // namespace

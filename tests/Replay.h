@@ -8,22 +8,13 @@
 //   t.Has("100 box information ПОПАЛ!!!"); t.States()[0].Get("score");
 //   t.peakRssKb; t.seconds;         // what the run cost
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/Process.h"
 #include "tests/TestSupport.h"
 
 namespace testing_support {
@@ -160,43 +151,15 @@ class Replay {
     WriteBytes(scriptPath, script);
     std::filesystem::permissions(
         scriptDir_.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
-    const std::string cmd = "cd '" + dir_.Path().string() + "' && exec " + launcher_ + " '" +
-                            SHAROBROS_REPLAY + "' " + options + " '" + scriptPath + "' 2>&1";
+    const ProcessResult run =
+        RunInFolder(dir_.Path(), launcher_, SHAROBROS_REPLAY,
+                    options + (options.empty() ? "" : " ") + QuoteArgument(scriptPath), timeLimit);
     Trace t;
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return t;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    const auto deadline = start + std::chrono::duration<double>(timeLimit);
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd p{out[0], POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
-        ::kill(pid, SIGKILL);
-        t.timedOut = true;
-        break;
-      }
-      char buf[4096];
-      const ssize_t n = ::read(out[0], buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      t.text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    int raw = 0;
-    rusage usage{};
-    while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
-    }
-    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    t.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    t.peakRssKb = usage.ru_maxrss;
+    t.text = run.output;
+    t.status = run.status;
+    t.peakRssKb = run.peakRssKb;
+    t.seconds = run.seconds;
+    t.timedOut = run.timedOut;
     return t;
   }
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "Toolkit.h"
+#include "tests/Toolkit.h"
 
 namespace {
 
