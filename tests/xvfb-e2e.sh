@@ -6,7 +6,10 @@
 # Every step waits for what the screen shows (up to a generous limit), never a fixed time.
 #
 # Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox [WIDTHxHEIGHT]]
-# The screenshots of each step stay in SHOT_DIR. Exit 77 (skipped) when a tool is missing.
+# The game runs in a copy of DATA_DIR; a GAME without a slash is a program in that copy (a
+# whole unpacked game folder). $E2E_RUNNER, when set, is the command it is started through
+# (wine). The screenshots of each step stay in SHOT_DIR. Exit 77 (skipped) when a tool is
+# missing.
 set -euo pipefail
 game=$1
 data=$2
@@ -112,7 +115,9 @@ box_shown() { shoot && menu_shown && ! like 1% menu-shot 300 296 200 30; }
 box_gone() { shoot && menu_shown && like 1% menu-shot 300 296 200 30; }
 ended() { ! kill -0 "$gpid" 2>/dev/null; }
 
-(cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$game") >"$work/game.log" 2>&1 &
+[[ "$game" == */* ]] || game="./$game"
+# shellcheck disable=SC2086  # the runner is a command and its arguments
+(cd "$work/data" && SDL_AUDIODRIVER=dummy exec ${E2E_RUNNER:-} "$game") >"$work/game.log" 2>&1 &
 gpid=$!
 pids+=("$gpid")
 win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||

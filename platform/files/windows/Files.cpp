@@ -132,6 +132,13 @@ int ReplaceFileContent(const std::string& path, std::string_view content) {
     content.remove_prefix(written);
   }
   if (error == 0 && !FlushFileBuffers(file.Get())) error = LastError();
+  // Moving onto a folder is refused as a denial; the cause is the folder, as elsewhere.
+  if (error == 0) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error = EISDIR;
+    }
+  }
   // Moved while still open, so no clean-up takes it for abandoned; write-through makes the
   // move itself durable before it returns.
   if (error == 0 && !MoveFileExW(temp.c_str(), target.c_str(),
