@@ -88,8 +88,8 @@ void AddRegistered(HKEY root, const std::filesystem::path& fontsFolder, std::vec
   RegCloseKey(key);
 }
 
-// The faces shipped beside the program, named by their family and, for the Condensed or Bold
-// cuts of a family, family and style together.
+// The faces shipped beside the program, named by their family, or for a cut other than the
+// plain one (Condensed, Bold) by family and style together.
 void AddShipped(std::vector<Face>& out) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder() / "fonts", error)) {
@@ -98,10 +98,9 @@ void AddShipped(std::vector<Face>& out) {
     if (!face.Get()) continue;
     const std::string family = face.Get()->family_name ? face.Get()->family_name : "";
     const std::string style = face.Get()->style_name ? face.Get()->style_name : "";
-    out.push_back({Lower(Widen(family)), entry.path()});
-    if (!style.empty() && style != "Regular" && style != "Book") {
-      out.push_back({Lower(Widen(family + " " + style)), entry.path()});
-    }
+    // "DejaVu Sans" is the Book cut; its Condensed cut is "DejaVu Sans Condensed".
+    const bool plain = style.empty() || style == "Regular" || style == "Book";
+    out.push_back({Lower(Widen(plain ? family : family + " " + style)), entry.path()});
   }
 }
 
