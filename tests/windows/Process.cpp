@@ -1,4 +1,3 @@
-#include "platform/files/windows/Wide.h"
 #include "tests/Process.h"
 
 #include <psapi.h>
@@ -7,6 +6,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+
+#include "platform/files/windows/Wide.h"
 
 namespace testing_support {
 namespace {
