@@ -1,7 +1,8 @@
 #include "tests/Process.h"
 
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <chrono>
 #include <stdexcept>
