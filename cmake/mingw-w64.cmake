@@ -25,10 +25,10 @@ set(ENV{PKG_CONFIG_LIBDIR} "${SHAROBROS_WINDOWS_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The compiler's runtime goes into each binary, so only our own DLLs and Windows' ship beside the
-# game: libgcc and libstdc++ statically, and all of winpthread (whole, because libstdc++ comes
-# later on the link line than any library we could name, and would fetch the DLL's import).
+# game: libgcc and libstdc++ statically, and winpthread from a folder of build-deps that holds
+# only its static archive (as libpthread.a too, which the compiler driver asks for).
 set(_sharobros_static_runtime
-    "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive,-lwinpthread,--no-whole-archive,-Bdynamic")
+    "-static-libgcc -static-libstdc++ -L${SHAROBROS_WINDOWS_PREFIX}/lib/mingw-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_sharobros_static_runtime}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_sharobros_static_runtime}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_sharobros_static_runtime}")
