@@ -109,10 +109,10 @@ TEST(Smoke, MixerPlaysAWav) {
   ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
   ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512), 0) << Mix_GetError();
   // A RIFF WAVE header and 100 silent 8-bit samples.
-  std::vector<unsigned char> wav = {'R', 'I', 'F', 'F', 136, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                    'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-                                    0x22, 0x56, 0, 0, 0x22, 0x56, 0, 0, 1, 0, 8, 0,
-                                    'd', 'a', 't', 'a', 100, 0, 0, 0};
+  std::vector<unsigned char> wav = {'R', 'I', 'F',  'F',  136, 0,   0,    0,    'W', 'A', 'V',
+                                    'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                    1,   0,   0x22, 0x56, 0,   0,   0x22, 0x56, 0,   0,   1,
+                                    0,   8,   0,    'd',  'a', 't', 'a',  100,  0,   0,   0};
   wav.resize(wav.size() + 100, 128);
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
   ASSERT_NE(chunk, nullptr) << Mix_GetError();
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
   FT_Library_Version(ft, &a, &b, &c);
   FT_Done_FreeType(ft);
   std::printf("SDL2 %d.%d.%d, SDL2_ttf %d.%d.%d, SDL2_mixer %d.%d.%d, SDL2_image %d.%d.%d\n",
-              v.major, v.minor, v.patch, t->major, t->minor, t->patch, m->major, m->minor,
-              m->patch, i->major, i->minor, i->patch);
+              v.major, v.minor, v.patch, t->major, t->minor, t->patch, m->major, m->minor, m->patch,
+              i->major, i->minor, i->patch);
   std::printf("cairo %s, pixman %s, freetype %d.%d.%d, libpng %s, zlib %s, libjpeg %d\n",
               cairo_version_string(), pixman_version_string(), a, b, c, png_get_libpng_ver(nullptr),
               zlibVersion(), JPEG_LIB_VERSION);
