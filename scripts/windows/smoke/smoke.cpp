@@ -13,12 +13,13 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-// jpeglib.h wants FILE and size_t declared first.
-#include <jpeglib.h>
+
+#include "JpegWriter.h"
 
 namespace {
 
@@ -70,30 +71,12 @@ TEST(Smoke, PixmanScales) {
   pixman_image_unref(b);
 }
 
-// A 16x16 grey JPEG written with libjpeg, read back through SDL_image; then PNG both ways.
+// A 16x16 grey JPEG from our tests' writer, read back through SDL_image; then PNG both ways.
 TEST(Smoke, ImagesRoundTrip) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = c.image_height = 16;
-  c.input_components = 1;
-  c.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&c);
-  jpeg_start_compress(&c, TRUE);
-  std::vector<unsigned char> row(16, 128);
-  while (c.next_scanline < 16) {
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  SDL_Surface* j = IMG_Load_RW(SDL_RWFromConstMem(out, int(size)), 1);
-  free(out);
+  const std::string jpeg = testing_support::EncodeJpeg(
+      16, 16, JCS_GRAYSCALE, 90, [](int, unsigned char* row) { std::fill_n(row, 16, 128); });
+  SDL_Surface* j = IMG_Load_RW(SDL_RWFromConstMem(jpeg.data(), int(jpeg.size())), 1);
   ASSERT_NE(j, nullptr) << IMG_GetError();
   EXPECT_EQ(j->w, 16);
   ASSERT_EQ(IMG_SavePNG(j, "smoke.png"), 0) << IMG_GetError();
