@@ -208,7 +208,10 @@ class PictureFileTest : public ::testing::Test {
   }
   ~PictureFileTest() override { std::filesystem::current_path(oldCwd_); }
 
-  std::string Cwd() const { return std::filesystem::current_path().string(); }
+  // `name` in the current folder, as the game names it in a message.
+  std::string InCwd(const std::string& name) const {
+    return (std::filesystem::current_path() / name).string();
+  }
 
   TempDir dir_;
   std::filesystem::path oldCwd_;
@@ -553,9 +556,9 @@ TEST_F(PictureFileTest, KindComesFromExtension) {
     PictureKind kind;
   };
   const Case cases[] = {
-      {"back.JPG", "p.jpg", PictureKind::Jpeg}, {"x.jpeg", "p.jpg", PictureKind::Jpeg},
-      {"x.JpEg", "p.jpg", PictureKind::Jpeg},   {"x.Bmp", "p.bmp", PictureKind::Bitmap},
-      {"x.ICO", "p.ico", PictureKind::Icon},
+      {"back.JPG", "p.jpg", PictureKind::Jpeg}, {"a.jpeg", "p.jpg", PictureKind::Jpeg},
+      {"b.JpEg", "p.jpg", PictureKind::Jpeg},   {"c.Bmp", "p.bmp", PictureKind::Bitmap},
+      {"d.ICO", "p.ico", PictureKind::Icon},
   };
   for (const Case& c : cases) {
     std::filesystem::copy_file(c.source, c.name, std::filesystem::copy_options::overwrite_existing);
@@ -577,12 +580,12 @@ TEST_F(PictureFileTest, FileErrors) {
       {"noext", "Unknown picture file extension (.)"},
       {"a.b\\c", "Unknown picture file extension (.)"},
       {"pic.EMF", "Metafile image is not valid"},
-      {"pic.wmf", "Cannot open file \"" + Cwd() + "/pic.wmf\". No such file or directory"},
+      {"pic.wmf", "Cannot open file \"" + InCwd("pic.wmf") + "\". No such file or directory"},
       {"sub/../missing.bmp",
-       "Cannot open file \"" + Cwd() + "/sub/../missing.bmp\". No such file or directory"},
+       "Cannot open file \"" + InCwd("sub/../missing.bmp") + "\". No such file or directory"},
       {dir_ / "gone.jpg",
        "Cannot open file \"" + (dir_ / "gone.jpg") + "\". No such file or directory"},
-      {"img.d/.jpg", "Cannot open file \"" + Cwd() + "/img.d/.jpg\". No such file or directory"},
+      {"img.d/.jpg", "Cannot open file \"" + InCwd("img.d/.jpg") + "\". No such file or directory"},
   };
   for (const auto& c : cases) {  // no structured binding: clang 14 cannot capture one
     Picture picture;

@@ -45,11 +45,16 @@ Exception UnknownExtension(std::string_view extension) {
 
 Exception JpegError(int code) { return Exception("JPEG error #" + std::to_string(code)); }
 
+// The name as given, after the current folder unless it is a full path already. Names are
+// UTF-8 on every system, which the path type is told.
 std::string FullPath(const std::string& name) {
-  if (name.starts_with('/')) return name;
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+  if (path.is_absolute()) return name;
   std::error_code error;
   const auto cwd = std::filesystem::current_path(error);
-  return error ? name : cwd.string() + "/" + name;
+  if (error) return name;
+  const std::u8string full = (cwd / path).u8string();
+  return std::string(full.begin(), full.end());
 }
 
 Exception CannotOpen(const std::string& name, int error) {

@@ -25,14 +25,21 @@ TEST(WindowsFonts, EveryFamilyGetsAnOutlineFaceWithCyrillic) {
   }
 }
 
-// A machine without the faces the layout was measured with gets the same stand-in as on
-// Linux, the one shipped with the game.
-TEST(WindowsFonts, ShippedStandInsAreFoundByFamilyAndStyle) {
-  const std::filesystem::path file = platform::InstalledFaceFile("DejaVu Sans Condensed");
-  EXPECT_EQ(file.filename(), "DejaVuSansCondensed.ttf");
-  EXPECT_EQ(file.parent_path().filename(), "fonts");
+// The faces the layout was measured with are found by family and style, among the system's or
+// the program's own.
+TEST(WindowsFonts, StandInsAreFoundByFamilyAndStyle) {
+  EXPECT_EQ(std::filesystem::path(platform::InstalledFaceFile("DejaVu Sans Condensed")).filename(),
+            "DejaVuSansCondensed.ttf");
   EXPECT_EQ(std::filesystem::path(platform::InstalledFaceFile("dejavu sans")).filename(),
             "DejaVuSans.ttf");
+}
+
+// Where nothing of the name is installed, the program's own faces come before any other.
+TEST(WindowsFonts, UnknownFamilyGetsAFaceShippedWithTheProgram) {
+  const std::filesystem::path file = platform::AnyCyrillicFaceFile("No Such Family");
+  EXPECT_EQ(file.parent_path().filename(), "fonts");
+  EXPECT_TRUE(std::filesystem::exists(file.parent_path().parent_path() / "sharobros_tests.exe"))
+      << file;
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ ProcessResult RunInFolder(const std::filesystem::path& folder, const std::string
     t.timedOut = true;
   }
   reader.join();
+  // Text written by a Windows program ends its lines with CR LF; the tests read lines.
+  std::string lf;
+  for (std::size_t i = 0; i < t.output.size(); ++i) {
+    if (!(t.output[i] == '\r' && i + 1 < t.output.size() && t.output[i + 1] == '\n')) {
+      lf += t.output[i];
+    }
+  }
+  t.output = std::move(lf);
   t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);

@@ -50,11 +50,11 @@ int ReadRegularFile(const std::string& path, std::size_t limit, std::vector<std:
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.Valid()) return LastError();
+  // A pipe, a console or a device.
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return ENXIO;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file.Get(), &info)) return LastError();
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-  // A pipe, a console or a device.
-  if (GetFileType(file.Get()) != FILE_TYPE_DISK) return ENXIO;
   const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   if (size > limit) return EFBIG;
 
