@@ -57,6 +57,9 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
   // button is the window's business, not a quit.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Alt+F4 reaches the windows as a key. Windows would turn it into a close request as well,
+  // and the game would act on it twice: give up the game, then end the program from the menu.
+  SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw Exception(std::string("Cannot start SDL: ") + SDL_GetError());
   }
