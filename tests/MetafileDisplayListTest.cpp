@@ -295,6 +295,35 @@ TEST(MetafileDisplayList, EmfPlusPolygonsWithAlphaStandInForTheirEmfTwin) {
   EXPECT_EQ(log[2].substr(0, 13), "stroke 0000FF");
 }
 
+// LibreOffice's WMF carries the EMF it was made from in its comments, in pieces: that is drawn.
+TEST(MetafileDisplayList, WmfCarryingAnEmfDrawsTheEmf) {
+  const std::string emf =
+      Emf()
+          .EmfPlus({EmfWriter::FillPolygonPlus(0x6620A020, {{10, 10}, {50, 10}, {10, 50}})})
+          .Bytes();
+  const std::size_t half = emf.size() / 2;
+  const auto carrying = [&](std::size_t pieces) {
+    WmfWriter wmf = Wmf();
+    wmf.Rect(0, 0, 10, 10);
+    const std::pair<std::size_t, std::size_t> all[] = {{0, half}, {half, emf.size() - half}};
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const auto [at, size] = all[k];
+      ByteBuffer escape;
+      escape.U16(15).U16(static_cast<std::uint32_t>(34 + size)).U32(0x43464D57).U32(1);
+      escape.U32(0x10000).U16(0).U32(0).U32(2).U32(static_cast<std::uint32_t>(size));
+      escape.U32(static_cast<std::uint32_t>(emf.size() - at - size));
+      escape.U32(static_cast<std::uint32_t>(emf.size()));
+      escape.s += emf.substr(at, size);
+      if (escape.s.size() % 2) escape.U8(0);
+      wmf.Record(0x0626, escape.s);
+    }
+    return wmf.Bytes();
+  };
+  EXPECT_EQ(Drawing(carrying(2)), Drawing(emf));
+  // A piece missing: the WMF's own records are drawn.
+  EXPECT_TRUE(Has(Drawing(carrying(1)), "fill FF0000"));
+}
+
 TEST(MetafileDeviceContext, SavedStatesBeyondTheLimitAreCountedNotKept) {
   EmfWriter emf(100, 100);
   emf.Brush(1, 0xFF0000).Select(1);
