@@ -122,10 +122,10 @@ class EmfWriter {
   }
   // CREATEDIBPATTERNBRUSHPT (94) or CREATEMONOBRUSH (93) in `slot`.
   EmfWriter& PatternBrush(int slot, const std::pair<std::string, std::string>& dib,
-                          std::uint32_t type = 94) {
+                          std::uint32_t type = 94, int usage = 0) {
     const auto bitsAt = 32 + static_cast<std::int32_t>(dib.first.size());
     ByteBuffer r;
-    r.Ints({slot, 0, 32, static_cast<std::int32_t>(dib.first.size()), bitsAt,
+    r.Ints({slot, usage, 32, static_cast<std::int32_t>(dib.first.size()), bitsAt,
             static_cast<std::int32_t>(dib.second.size())});
     return Record(type, r.s + dib.first + dib.second);
   }

@@ -511,7 +511,8 @@ void CairoCanvas::Image(const ImageDraw& d) {
   const ImageSpec& im = *d.image;
   const Bitmap& bitmap = *d.bitmap;
   const auto [dx, dy, dw, dh] = im.dest;
-  const auto [sx, sy, sw, sh] = im.source;
+  // Plain numbers, not bindings: the drawing below takes them into a lambda.
+  const std::int32_t sx = im.source[0], sy = im.source[1], sw = im.source[2], sh = im.source[3];
   if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
   // The bitmap's pixels onto the destination, in logical units, then onto ours.
   const double kx = static_cast<double>(dw) / sw, ky = static_cast<double>(dh) / sh;

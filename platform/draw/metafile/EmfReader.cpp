@@ -296,8 +296,24 @@ void EmfReader::PatternBrush(std::uint32_t type, const Record& r) {
   DibReader::Options options;
   options.usage = r.U32(12);
   options.pixelsLeft = DisplayList::kMaxBitmapPixels - list_.bitmapPixels;
-  const auto bitmap =
-      DibReader::Read(r.Sub(r.U32(16), r.U32(20)), r.Sub(r.U32(24), r.U32(28)), options);
+  Record info = r.Sub(r.U32(16), r.U32(20));
+  // A mono brush's colours are the text and background colours whatever its table says (and
+  // gnuplot writes none): its bits are read as black and white, and coloured when it paints.
+  std::vector<std::uint8_t> mono;
+  if (type == 93) {
+    const std::uint32_t headerSize = info.U32(0);
+    if (headerSize < 40) Invalid();
+    const std::uint8_t* header = info.Bytes(0, 40);
+    mono.assign(header, header + 40);
+    mono[32] = 2;  // two colours used
+    mono[33] = mono[34] = mono[35] = 0;
+    mono[0] = 40;
+    mono[1] = mono[2] = mono[3] = 0;
+    mono.insert(mono.end(), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+    info = Record(mono.data(), mono.size());
+    options.usage = 0;
+  }
+  const auto bitmap = DibReader::Read(info, r.Sub(r.U32(24), r.U32(28)), options);
   ObjectSpec brush{ObjectSpec::Kind::Brush};
   if (bitmap) {
     brush.style = 3;  // BS_PATTERN
