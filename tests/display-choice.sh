@@ -14,49 +14,31 @@ shots=$3
 for tool in Xvfb weston weston-screenshooter xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/display-lib.sh"
 failed=0
 fail() {
   echo "FAIL $*"
   [ ! -s "$work/game.log" ] || { echo "game output:"; cat "$work/game.log"; }
   failed=$((failed + 1))
 }
-# until_true SECONDS COMMAND...: COMMAND succeeds within SECONDS.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-mkdir -p "$shots" "$work/runtime" "$work/shooter"
+mkdir -p "$shots" "$work/runtime"
 chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 cp -r "$data" "$work/data"
 
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-until_true 30 grep -q . "$work/display"
+within 30 grep -q . "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-choice SDL_AUDIODRIVER=dummy
 unset SHAROBROS_BACKEND
 weston --backend=headless-backend.so --use-pixman --debug --width=1024 --height=768 \
   --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-until_true 30 test -S "$work/runtime/$WAYLAND_DISPLAY"
+within 30 test -S "$work/runtime/$WAYLAND_DISPLAY"
 
 # What weston's output, or the X screen, shows.
-wayland_shot() {
-  rm -f "$work"/shooter/*.png
-  (cd "$work/shooter" && weston-screenshooter >/dev/null 2>&1) && mv "$work"/shooter/*.png "$work/now.png"
-}
+wayland_shot() { weston_shot "$WAYLAND_DISPLAY"; }
 x_shot() { import -window root "$work/now.png"; }
 # The greeting's light box somewhere on the output (a window goes where weston puts it).
 greeting_on() {
@@ -82,7 +64,7 @@ ends_on_term() {
 }
 
 start
-if until_true 30 greeting_on wayland_shot; then
+if within 30 greeting_on wayland_shot; then
   cp "$work/now.png" "$shots/wayland.png"
   x_window && fail "both named: an X window as well"
   gl=$(grep -oE '/[^ ]*lib(EGL|GL|GLX|GLES[^/ ]*|glapi)[^/ ]*\.so[^ ]*|[^ ]*_dri\.so' \
@@ -94,7 +76,7 @@ fi
 ends_on_term "Wayland without a seat"
 
 start -- --window
-if until_true 30 greeting_on wayland_shot; then
+if within 30 greeting_on wayland_shot; then
   cp "$work/now.png" "$shots/wayland-window.png"
   # weston's desktop, mid-grey, shows around an 800 x 600 window; the game's screen has none.
   [ "$(convert "$work/now.png" -colorspace gray -fx 'u > 0.3 && u < 0.7' \
@@ -105,7 +87,7 @@ fi
 ends_on_term "--window"
 
 start SHAROBROS_BACKEND=x11
-if until_true 30 greeting_on x_shot; then
+if within 30 greeting_on x_shot; then
   cp "$work/now.png" "$shots/x11.png"
 else
   fail "SHAROBROS_BACKEND=x11: no greeting on the X screen"

@@ -11,23 +11,9 @@ runs=${4:-3}
 for tool in Xvfb openbox weston weston-screenshooter Xwayland xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/display-lib.sh"
 failed=0 passed=0
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-mkdir -p "$shots" "$work/runtime" "$work/shooter" "$work/home"
+mkdir -p "$shots" "$work/runtime" "$work/home"
 chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 cp -r "$data" "$work/data"
@@ -35,7 +21,7 @@ W=1024 H=768
 
 Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-until_true 30 grep -q . "$work/display"
+within 30 grep -q . "$work/display"
 xvfb=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY SHAROBROS_BACKEND
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
@@ -46,11 +32,7 @@ greeting_centred() {
     -format '%[fx:mean>0.5]' info:)" = 1 ]
 }
 x_shot() { import -window root "$work/now.png"; }
-weston_shot() {
-  rm -f "$work"/shooter/*.png
-  (cd "$work/shooter" && WAYLAND_DISPLAY=wayland-xw weston-screenshooter >/dev/null 2>&1) &&
-    mv "$work"/shooter/*.png "$work/now.png"
-}
+xwayland_shot() { weston_shot wayland-xw; }
 # starts NAME: RUNS starts of the game on $DISPLAY.
 starts() {
   local i win geometry status
@@ -59,7 +41,7 @@ starts() {
     gpid=$!
     pids+=("$gpid")
     win=$(timeout 30 xdotool search --sync --onlyvisible --classname sharobros | head -n 1) || true
-    if [ -n "$win" ] && until_true 30 greeting_centred; then
+    if [ -n "$win" ] && within 30 greeting_centred; then
       geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF }
         /Absolute upper-left Y/ { y = $NF } /Width/ { w = $NF } /Height/ { h = $NF }
         END { print w "x" h "+" x "+" y }')
@@ -83,7 +65,7 @@ export DISPLAY=$xvfb
 HOME="$work/home" openbox --sm-disable >/dev/null 2>&1 &
 obpid=$!
 pids+=("$obpid")
-until_true 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+within 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 shoot=x_shot
 starts openbox
 kill "$obpid"
@@ -92,9 +74,9 @@ kill "$obpid"
 weston --backend=x11-backend.so --use-pixman --xwayland --debug --width=$W --height=$H \
   --socket=wayland-xw --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-until_true 30 grep -q "xserver listening on display" "$work/weston.log"
+within 30 grep -q "xserver listening on display" "$work/weston.log"
 DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
-shoot=weston_shot
+shoot=xwayland_shot
 starts xwayland
 
 echo "$passed passed, $failed failed"

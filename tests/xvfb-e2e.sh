@@ -27,13 +27,7 @@ done
 [ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "no $wm"; exit 77; }
 [ "$wm" != weston ] || command -v weston-screenshooter >/dev/null || { echo "no weston-screenshooter"; exit 77; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/display-lib.sh"
 fail() {
   echo "FAIL ($wm): $*"
   [ ! -f "$work/now.png" ] || cp "$work/now.png" "$shots/failed.png"
@@ -106,13 +100,7 @@ expect menu "$data/img/vokzal.jpg"
 expect level "$data/img/dramt.jpg"
 
 if [ "$wm" = weston ]; then
-  # The compositor's own picture of its output, which it writes to the current folder.
-  shoot() {
-    rm -f "$work"/shooter/*.png
-    (mkdir -p "$work/shooter" && cd "$work/shooter" && XDG_RUNTIME_DIR="$work/runtime" \
-      WAYLAND_DISPLAY=wayland-e2e weston-screenshooter) >/dev/null 2>&1 &&
-      mv "$work"/shooter/*.png "$work/now.png"
-  }
+  shoot() { XDG_RUNTIME_DIR="$work/runtime" weston_shot wayland-e2e; }
 else
   shoot() { import -window root "$work/now.png"; }
 fi
