@@ -160,6 +160,15 @@ xdotool key Return
 until_true "menu after the greeting" menu_shown
 keep 2-menu
 cp "$work/now.png" "$work/menu-shot.png"
+# On weston, the menu is the very picture the replay harness draws for a window of the output's
+# pixels: drawn at the output's scale, not enlarged by the compositor. The captions must match
+# to within a few pixels (the pointer is over the background, away from them).
+replay=$(dirname "$game")/sharobros-replay
+if [ "$wm" = weston ] && [ -x "$replay" ]; then
+  printf 'key Enter\nshot %s %s\n' "$work/menu-ref.png" "$size" >"$work/menu.replay"
+  (cd "$work/data" && "$replay" "$work/menu.replay" >/dev/null) || fail "the replay harness failed"
+  like 3% menu-ref 216 16 377 529 || fail "the menu's captions differ from the replay's picture"
+fi
 
 pointer 400 144 && xdotool click 1  # НОВАЯ ИГРА
 until_true "first level" level_shown
