@@ -14,6 +14,7 @@ shots=$3
 for tool in Xvfb weston weston-screenshooter xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
+# shellcheck source=tests/display-lib.sh
 source "$(dirname "$0")/display-lib.sh"
 failed=0
 fail() {
@@ -29,7 +30,8 @@ cp -r "$data" "$work/data"
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 within 30 grep -q . "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-choice SDL_AUDIODRIVER=dummy
 unset SHAROBROS_BACKEND
 weston --backend=headless-backend.so --use-pixman --debug --width=1024 --height=768 \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests that run the game on a real display: a scratch folder $work, the
 # processes in $pids (ended when the test ends, with the folder), waiting for a condition,
 # and weston's own screenshots.

@@ -12,6 +12,7 @@ shots=$3
 for tool in Xvfb weston xdotool import; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
+# shellcheck source=tests/display-lib.sh
 source "$(dirname "$0")/display-lib.sh"
 mkdir -p "$shots" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -33,7 +34,8 @@ INI
 Xvfb -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 within 30 grep -q . "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")" XDG_RUNTIME_DIR="$work/runtime"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY XDG_RUNTIME_DIR="$work/runtime"
 weston --backend=x11-backend.so --use-pixman --output-count=2 --config="$work/weston.ini" \
   --socket=wayland-rescale >"$work/weston.log" 2>&1 &
 pids+=($!)
@@ -94,5 +96,5 @@ kill -TERM "$gpid"
 status=0
 wait "$gpid" || status=$?
 [ "$status" -eq 0 ] || fail "status $status after SIGTERM"
-[ "$failed" -eq 0 ] && echo "1 passed, 0 failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] || exit 1
+echo "1 passed, 0 failed"

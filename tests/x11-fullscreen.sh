@@ -11,6 +11,7 @@ runs=${4:-3}
 for tool in Xvfb openbox weston weston-screenshooter Xwayland xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
+# shellcheck source=tests/display-lib.sh
 source "$(dirname "$0")/display-lib.sh"
 failed=0 passed=0
 mkdir -p "$shots" "$work/runtime" "$work/home"

@@ -27,6 +27,7 @@ done
 [ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "no $wm"; exit 77; }
 [ "$wm" != weston ] || command -v weston-screenshooter >/dev/null || { echo "no weston-screenshooter"; exit 77; }
 
+# shellcheck source=tests/display-lib.sh
 source "$(dirname "$0")/display-lib.sh"
 fail() {
   echo "FAIL ($wm): $*"
