@@ -47,9 +47,7 @@ FontCache::~FontCache() {
   TTF_Quit();
 }
 
-TTF_Font* FontCache::Open(const TFont& font) {
-  return Open(font.Name, font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
-}
+TTF_Font* FontCache::Open(const TFont& font) { return Open(font.Name, font.EmHeight()); }
 
 TTF_Font* FontCache::Open(const std::string& family, int pixels) {
   auto key = std::make_pair(family, pixels);
