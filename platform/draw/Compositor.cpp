@@ -7,7 +7,6 @@
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
 #include "platform/draw/Layer.h"
-#include "platform/forms/Window.h"
 #include "platform/draw/Painter.h"
 
 namespace platform {

@@ -7,8 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/loop/Application.h"
-
 namespace platform::wave {
 
 // What a WAVE's header says of its sound.
