@@ -67,7 +67,7 @@ class TApplication : public BackendClient {
   void HandleException(const std::exception& e);
   // Shows `text` modally: what the program installs where it is assembled.
   void SetErrorBox(std::function<void(const std::string& text)> box) { errorBox_ = std::move(box); }
-  // Runs a handler; an exception it lets escape is shown in the error box.
+  // Runs a handler; an exception it lets escape is reported (HandleException).
   template <class F>
   void Invoke(F&& handler) {
     try {
