@@ -43,6 +43,7 @@ FontCache::FontCache() {
 }
 
 FontCache::~FontCache() {
+  faces_.clear();
   open_.clear();
   TTF_Quit();
 }
@@ -57,6 +58,13 @@ TTF_Font* FontCache::Open(const std::string& family, int pixels) {
   FontPtr opened(TTF_OpenFont(FontFileFor(family).c_str(), pixels));
   if (!opened) throw Exception(std::string("Cannot open font: ") + TTF_GetError());
   return open_.emplace(key, std::move(opened)).first->second.get();
+}
+
+FT_Face FontCache::Face(const std::string& family) {
+  const std::string file = FontFileFor(family);
+  auto it = faces_.find(file);
+  if (it == faces_.end()) it = faces_.emplace(file, std::make_unique<FreeTypeFace>(file)).first;
+  return it->second->Get();
 }
 
 Size FontCache::Measure(const TFont& font, const std::string& utf8) {

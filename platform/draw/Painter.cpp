@@ -12,6 +12,7 @@
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/FontCache.h"
 #include "platform/draw/PreparedState.h"
+#include "platform/draw/ScaledText.h"
 
 namespace platform {
 namespace {
@@ -156,6 +157,36 @@ std::string Prefix(const std::string& utf8, std::size_t max) {
   return utf8;
 }
 
+// Text at its own size, as the layout measures it.
+PixmanImage RenderText(FontCache& fonts, const TFont& font, int pixels, const std::string& text) {
+  const SDL_Color c{static_cast<Uint8>(font.Color >> 16), static_cast<Uint8>(font.Color >> 8),
+                    static_cast<Uint8>(font.Color), 255};
+  SurfacePtr s(TTF_RenderUTF8_Blended(fonts.Open(font.Name, pixels), text.c_str(), c));
+  if (!s || s->w <= 0 || s->h <= 0) return {};
+  PixmanImage image = NewImage(PIXMAN_a8r8g8b8, s->w, s->h);
+  auto* out = pixman_image_get_data(image.get());
+  for (int row = 0; row < s->h; ++row) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch);
+    for (int col = 0; col < s->w; ++col) out[row * s->w + col] = Premultiply(in[col]);
+  }
+  return image;
+}
+
+// Text on a larger screen: as wide as at its own size, times the scale.
+PixmanImage RenderScaledText(FontCache& fonts, const TFont& font, int logical, int pixels,
+                             double scale, const std::string& text) {
+  const ScaledText line = ScaledText::Render(fonts.Face(font.Name), logical, pixels, scale, text);
+  if (line.alpha.empty()) return {};
+  PixmanImage image = NewImage(PIXMAN_a8r8g8b8, line.width, line.height);
+  auto* out = pixman_image_get_data(image.get());
+  const std::uint32_t colour = font.Color & 0xFFFFFFu;
+  for (std::size_t i = 0; i < line.alpha.size(); ++i) {
+    out[i] = Premultiply((std::uint32_t{line.alpha[i]} << 24) | colour);
+  }
+  return image;
+}
+
 }  // namespace
 
 Painter::Painter(pixman_image_t* target, const Viewport& view, FontCache& fonts, const Edges& area)
@@ -281,27 +312,20 @@ void Painter::DrawText(PreparedText& cache, const TFont& font, const std::string
   const int pixels = std::max(1, static_cast<int>(std::lround(logical * view_.Scale())));
   auto& st = cache.Get();
   if (!st.image || st.text != text || st.font.Name != font.Name || st.font.Height != font.Height ||
-      st.font.Color != font.Color || st.pixels != pixels) {
+      st.font.Color != font.Color || st.pixels != pixels || st.scale != view_.Scale()) {
     st.image.reset();
     st.text = text;
     st.font = font;
     st.pixels = pixels;
+    st.scale = view_.Scale();
     // No glyph is narrower than a pixel: more characters than the screen is wide never show.
     const std::string shown = Prefix(text, static_cast<std::size_t>(view_.Device().width) + 1);
-    const SDL_Color c{static_cast<Uint8>(font.Color >> 16), static_cast<Uint8>(font.Color >> 8),
-                      static_cast<Uint8>(font.Color), 255};
-    SurfacePtr s(TTF_RenderUTF8_Blended(fonts_.Open(font.Name, pixels), shown.c_str(), c));
-    if (!s || s->w <= 0 || s->h <= 0) return;
-    PixmanImage image = NewImage(PIXMAN_a8r8g8b8, s->w, s->h);
-    auto* out = pixman_image_get_data(image.get());
-    for (int row = 0; row < s->h; ++row) {
-      const auto* in =
-          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(row) * s->pitch);
-      for (int col = 0; col < s->w; ++col) out[row * s->w + col] = Premultiply(in[col]);
+    st.image = pixels == logical
+                   ? RenderText(fonts_, font, pixels, shown)
+                   : RenderScaledText(fonts_, font, logical, pixels, view_.Scale(), shown);
+    if (st.image) {
+      st.size = {pixman_image_get_width(st.image.get()), pixman_image_get_height(st.image.get())};
     }
-    st.image = std::move(image);
-    st.size = {s->w, s->h};
   }
   if (!st.image) return;
   const std::int64_t move = std::lround(shift * view_.Scale());

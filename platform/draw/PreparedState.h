@@ -27,7 +27,8 @@ struct PreparedImage::State {
 struct PreparedText::State {
   std::string text;
   TFont font;
-  int pixels = 0;  // the size it was rendered at
+  int pixels = 0;    // the size it was rendered at
+  double scale = 0;  // and laid out for
   PixmanImage image;
   Size size{};
 };
