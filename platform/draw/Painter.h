@@ -18,6 +18,7 @@ namespace platform {
 
 struct Bitmap;
 class FontCache;
+class RowSink;
 
 // How a picture is scaled: smoothly (photographs, backgrounds) or crisply, every source
 // pixel becoming an equal block with soft seams only (pixel art).
@@ -62,6 +63,10 @@ class Painter {
   // where it shows, each time).
   bool DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest, Sampling sampling,
                  bool useAlpha, const Colour* colourKey);
+  // For a photograph about to be decoded and then drawn at `dest` with DrawImage (opaque,
+  // smooth): a sink to hand its decoder, which scales the rows on the other cores as they
+  // come, so that DrawImage finds the copy (nearly) made. Null when there is nothing to gain.
+  RowSink* ScaleWhileDecoding(PreparedImage& cache, const Rect& dest);
   // Draws the scaled copy `cache` keeps, when it has one of the size `dest` takes; false
   // when it has none, and the picture must be drawn with DrawImage.
   bool DrawKept(PreparedImage& cache, const Rect& dest);
