@@ -70,8 +70,9 @@ class Painter {
   // Draws the scaled copy `cache` keeps, when it has one of the size `dest` takes; false
   // when it has none, and the picture must be drawn with DrawImage.
   bool DrawKept(PreparedImage& cache, const Rect& dest);
-  // One line of text in `box`, rendered at the font's size times the scale: from its left or
-  // centred, at its top or centred; `shift` (logical pixels) moves it right and down.
+  // One line of text in `box`, rendered at the font's size times the scale and as wide as at
+  // the font's own size, scaled (ScaledText.h): from its left or centred, at its top or
+  // centred; `shift` (logical pixels) moves it right and down.
   void DrawText(PreparedText& cache, const TFont& font, const std::string& text, const Rect& box,
                 bool centreX, bool centreY, int shift = 0);
   // Filled triangles (three points each), antialiased.
