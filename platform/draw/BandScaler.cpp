@@ -44,6 +44,24 @@ BandScaler::BandScaler(Size size) : size_(size) {}
 
 BandScaler::~BandScaler() { Abandon(); }
 
+void BandScaler::DrawInto(pixman_image_t* screen, std::int64_t x, std::int64_t y,
+                          const Edges& clip) {
+  screen_ = screen;
+  screenPixels_ = pixman_image_get_data(screen);
+  screenStride_ = pixman_image_get_stride(screen) / 4;
+  x_ = x;
+  y_ = y;
+  clip_ = clip.Intersect({0, 0, pixman_image_get_width(screen), pixman_image_get_height(screen)});
+}
+
+bool BandScaler::DrawsInto(const pixman_image_t* screen, std::int64_t x, std::int64_t y,
+                           const Edges& clip) const {
+  const Edges c = clip.Intersect({0, 0, pixman_image_get_width(const_cast<pixman_image_t*>(screen)),
+                                  pixman_image_get_height(const_cast<pixman_image_t*>(screen))});
+  return screen_ == screen && x_ == x && y_ == y && clip_.x0 == c.x0 && clip_.y0 == c.y0 &&
+         clip_.x1 == c.x1 && clip_.y1 == c.y1;
+}
+
 void BandScaler::Begin(const Bitmap& source) {
   pixels_ = source.pixels.data();
   sourceSize_ = {source.width, source.height};
@@ -146,6 +164,13 @@ void BandScaler::ScaleBand(int y0, int y1) {
   // The band's rows are rows y0.. of the whole: the source is read from there.
   pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), 0, y0, 0, 0, 0, 0,
                            size_.width, y1 - y0);
+  if (!screenPixels_) return;
+  // Copied as drawing the copy copies it: pixel for pixel.
+  const Edges shown = Edges{x_, y_ + y0, x_ + size_.width, y_ + y1}.Intersect(clip_);
+  for (std::int64_t row = shown.y0; row < shown.y1; ++row) {
+    const std::uint32_t* from = data + (row - y_) * (stride / 4) + (shown.x0 - x_);
+    std::copy(from, from + (shown.x1 - shown.x0), screenPixels_ + row * screenStride_ + shown.x0);
+  }
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/Geometry.h"
 #include "platform/draw/Pixman.h"
 #include "platform/draw/RowSink.h"
+#include "platform/draw/Viewport.h"
 
 namespace platform {
 
@@ -32,6 +33,13 @@ class BandScaler final : public RowSink {
   void Abandon() override;
 
   Size Wanted() const { return size_; }
+  // Before Begin: also copies each band, once scaled, into `screen` (x8r8g8b8, as the copy
+  // is) with the picture's top-left corner at (x, y), only within `clip` (device pixels), so
+  // that the picture is drawn too when Finish returns.
+  void DrawInto(pixman_image_t* screen, std::int64_t x, std::int64_t y, const Edges& clip);
+  // Whether it draws into `screen` there, so.
+  bool DrawsInto(const pixman_image_t* screen, std::int64_t x, std::int64_t y,
+                 const Edges& clip) const;
   // Whether Begin was given `source`'s pixels (the bitmap decoded may since have moved)
   // and it was not abandoned.
   bool Scales(const Bitmap& source);
@@ -47,6 +55,11 @@ class BandScaler final : public RowSink {
   int RowsFor(int y) const;
 
   Size size_;
+  const pixman_image_t* screen_ = nullptr;
+  std::uint32_t* screenPixels_ = nullptr;
+  int screenStride_ = 0;  // in pixels
+  std::int64_t x_ = 0, y_ = 0;
+  Edges clip_;
   const std::uint32_t* pixels_ = nullptr;  // the source's, from Begin
   Size sourceSize_{};
   PixmanImage out_;

@@ -210,6 +210,7 @@ bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
   }
   auto& st = cache.Get();
   const Size size{static_cast<int>(w), static_cast<int>(h)};
+  bool drawn = false;  // by the bands, as they were scaled
   const bool keyed = colourKey != nullptr;
   const Colour key = keyed ? *colourKey : 0;
   if (!st.image || st.source != &source || st.sourceSize.width != source.width ||
@@ -229,6 +230,7 @@ bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
         scaler->Begin(source);
         scaler->Rows(source.height);
       }
+      drawn = scaler->DrawsInto(target_, x, y, clip_);
       st.image = scaler->Finish();
       if (!st.image) throw Exception("Out of memory for a picture");
     } else {
@@ -246,7 +248,7 @@ bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
     st.keyed = keyed;
     st.key = key;
   }
-  Composite(st.image.get(), x, y, size.width, size.height, !st.opaque);
+  if (!drawn) Composite(st.image.get(), x, y, size.width, size.height, !st.opaque);
   return true;
 }
 
@@ -260,6 +262,10 @@ RowSink* Painter::ScaleWhileDecoding(PreparedImage& cache, const Rect& dest) {
     return nullptr;
   }
   st.pending = std::make_unique<BandScaler>(Size{static_cast<int>(w), static_cast<int>(h)});
+  // Drawn band by band as well: nothing is left to draw when the last band is scaled.
+  if (pixman_image_get_format(target_) == PIXMAN_x8r8g8b8) {
+    st.pending->DrawInto(target_, view_.X(dest.left), view_.Y(dest.top), clip_);
+  }
   return st.pending.get();
 }
 
