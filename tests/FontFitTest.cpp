@@ -60,8 +60,8 @@ TEST_F(FontFit, CaptionsKeepAGapBeforeTheirNumbers) {
   }
 }
 
-// Device columns of a label's box and of the ink its text leaves, drawn unclipped on a white
-// screen of `device` pixels.
+// Device columns of a label's box and of the ink its text leaves on the box's rows, drawn
+// unclipped on a white screen of `device` pixels.
 struct Columns {
   int box0 = 0, box1 = 0;    // the box: [box0, box1)
   int ink0 = -1, ink1 = -1;  // the ink: [ink0, ink1)
@@ -70,19 +70,22 @@ struct Columns {
 Columns Draw(platform::FontCache& fonts, const platform::TLabel& label, const std::string& text,
              platform::Size device) {
   const platform::Viewport view({800, 600}, device);
+  const platform::Edges box = view.ToDevice(label.BoundsRect());
   platform::PixmanImage screen(
       pixman_image_create_bits(PIXMAN_x8r8g8b8, device.width, device.height, nullptr, 0));
   auto* pixels = pixman_image_get_data(screen.get());
-  std::fill_n(pixels, static_cast<std::size_t>(device.width) * device.height, 0xFFFFFFFFu);
+  const int stride = pixman_image_get_stride(screen.get()) / 4;
+  // Only the box's rows are looked at: white across the screen, the text's ink on them.
+  auto row = [&](std::int64_t y) { return pixels + y * stride; };
+  for (std::int64_t y = box.y0; y < box.y1; ++y) std::fill_n(row(y), device.width, 0xFFFFFFFFu);
   platform::Painter painter(screen.get(), view, fonts, view.Window());
   platform::PreparedText cache;
   painter.DrawText(cache, label.Font, text, label.BoundsRect(),
                    label.Alignment == platform::taCenter, label.Layout == platform::tlCenter);
-  const platform::Edges box = view.ToDevice(label.BoundsRect());
   Columns c{static_cast<int>(box.x0), static_cast<int>(box.x1)};
   for (int x = 0; x < device.width; ++x) {
-    for (int y = 0; y < device.height; ++y) {
-      if ((pixels[static_cast<std::size_t>(y) * device.width + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+    for (std::int64_t y = box.y0; y < box.y1; ++y) {
+      if ((row(y)[x] & 0xFFFFFF) == 0xFFFFFF) continue;
       if (c.ink0 < 0) c.ink0 = x;
       c.ink1 = x + 1;
       break;
