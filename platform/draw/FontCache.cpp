@@ -43,6 +43,7 @@ FontCache::FontCache() {
 }
 
 FontCache::~FontCache() {
+  faceOfFamily_.clear();
   faces_.clear();
   open_.clear();
   TTF_Quit();
@@ -61,10 +62,11 @@ TTF_Font* FontCache::Open(const std::string& family, int pixels) {
 }
 
 FT_Face FontCache::Face(const std::string& family) {
+  if (auto known = faceOfFamily_.find(family); known != faceOfFamily_.end()) return known->second;
   const std::string file = FontFileFor(family);
   auto it = faces_.find(file);
   if (it == faces_.end()) it = faces_.emplace(file, std::make_unique<FreeTypeFace>(file)).first;
-  return it->second->Get();
+  return faceOfFamily_.emplace(family, it->second->Get()).first->second;
 }
 
 Size FontCache::Measure(const TFont& font, const std::string& utf8) {

@@ -32,6 +32,7 @@ class FontCache {
  private:
   std::map<std::pair<std::string, int>, FontPtr> open_;
   std::map<std::string, std::unique_ptr<FreeTypeFace>> faces_;  // by file
+  std::map<std::string, FT_Face> faceOfFamily_;                 // looked up once
 };
 
 // The file of the face for `family`: the family itself or one of its stand-ins, whichever
