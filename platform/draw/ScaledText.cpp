@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/files/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -27,9 +29,9 @@ std::u32string DecodeUtf8(const std::string& utf8) {
     char32_t c = extra <= 0 ? lead : lead & (0x3Fu >> extra);
     bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
     for (int k = 1; valid && k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
+      const char next = utf8[i + static_cast<std::size_t>(k)];
+      valid = IsUtf8Continuation(next);
+      c = (c << 6) | (static_cast<unsigned char>(next) & 0x3Fu);
     }
     out += valid ? c : U'\uFFFD';
     i += valid ? static_cast<std::size_t>(extra) + 1 : 1;
