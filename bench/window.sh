@@ -54,8 +54,10 @@ if [ $profile = 1 ] && ! command -v perf >/dev/null; then
 fi
 
 work=$(mktemp -d)
-xpid="" gpid="" rpid=""
+xpid="" gpid="" rpid="" wxpid="" wpid=""
 cleanup() {
+  [ -n "$wpid" ] && kill "$wpid" 2>/dev/null
+  [ -n "$wxpid" ] && kill "$wxpid" 2>/dev/null
   [ -n "$gpid" ] && kill -CONT "$gpid" 2>/dev/null && kill -KILL "$gpid" 2>/dev/null
   [ -n "$rpid" ] && kill "$rpid" 2>/dev/null
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
@@ -243,14 +245,77 @@ if [ $long = 1 ]; then
   note soak_minutes "$(awk -v s="$soak_s" 'BEGIN { print s / 60 }')"
 fi
 
+# GL, EGL and Mesa's drivers among what the process has mapped ("none" when none).
+gl_libraries() {
+  local gl
+  gl=$(grep -oE '[^ /]*(lib(EGL|GL|GLX|GLES[^/ ]*|glapi|vulkan)[^/ ]*\.so[^ ]*|_dri\.so)' \
+    "/proc/$1/maps" | sort -u | tr '\n' ' ')
+  echo "${gl:-none}"
+}
+note gl_x11 "$(gl_libraries "$gpid")"
+
 # Leave by ВЫХОД, as a player does.
-xdotool mousemove "$exx" "$exy" click 1
-for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$gpid" 2>/dev/null; then
-  echo "window.sh: the game did not end on ВЫХОД" >&2
-  kill -KILL "$gpid"
+leave() {
+  xdotool mousemove "$exx" "$exy" click 1
+  for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$gpid" 2>/dev/null; then
+    echo "window.sh: the game did not end on ВЫХОД" >&2
+    kill -KILL "$gpid"
+  fi
+  gpid=""
+}
+leave
+
+# ---- the Wayland window: menu idle and play again, as a client of weston ----------------
+# weston (its X11 backend, pixman) fills a second Xvfb screen of the same size; the game has
+# only WAYLAND_DISPLAY, and the pointer and keys go to weston's window, which hands them on.
+if command -v weston >/dev/null; then
+  say "the Wayland window: menu idle $menu_s s, play $segments x $segment_s s"
+  m=$((n + 1))
+  while [ -e "/tmp/.X11-unix/X$m" ] || [ -e "/tmp/.X$m-lock" ]; do m=$((m + 1)); done
+  Xvfb ":$m" -screen 0 ${W}x${H}x24 -nolisten tcp -br >/dev/null 2>&1 &
+  wxpid=$!
+  x_display=$DISPLAY
+  export DISPLAY=":$m"
+  wait_for "the second Xvfb" xdotool getdisplaygeometry
+  mkdir -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --width=$W \
+    --height=$H --socket=wayland-bench --idle-time=0 >"$work/weston.log" 2>&1 &
+  wpid=$!
+  wait_for "weston" test -S "$work/runtime/wayland-bench"
+  fresh_data
+  log=$work/timers-wayland.log
+  (cd "$work/data" && SHAROBROS_TIMER_LOG=$log XDG_RUNTIME_DIR="$work/runtime" \
+    WAYLAND_DISPLAY=wayland-bench exec env -u DISPLAY "$game") >"$work/game-wayland.out" 2>&1 &
+  gpid=$!
+  "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
+  xdotool windowfocus "$(timeout $timeout xdotool search --sync --classname weston | head -n 1)"
+  greeting=$(screen_hash)
+  xdotool key Return
+  wait_for "the menu" menu_up
+  import -window root "$work/menu-wayland-${W}x${H}.png"
+  sleep 1
+  read -r c x < <(measure_cpu "$menu_s" "$gpid" "$wpid")
+  note cpu_menu_wl "$c"
+  note cpu_menu_weston "$x"
+  run_meanwhile=player
+  sum_game=0 sum_x=0
+  for s in $(seq "$segments"); do
+    new_game
+    read -r c x < <(measure_cpu "$segment_s" "$gpid" "$wpid")
+    sum_game=$(awk -v a="$sum_game" -v b="$c" 'BEGIN { print a + b }')
+    sum_x=$(awk -v a="$sum_x" -v b="$x" 'BEGIN { print a + b }')
+    [ "$s" != "$segments" ] || note gl_wayland "$(gl_libraries "$gpid")"
+    give_up
+  done
+  run_meanwhile=""
+  note cpu_play_wl "$(awk -v a="$sum_game" -v n="$segments" 'BEGIN { print a / n }')"
+  note cpu_play_weston "$(awk -v a="$sum_x" -v n="$segments" 'BEGIN { print a / n }')"
+  leave
+  kill "$wpid" "$wxpid"
+  wpid="" wxpid=""
+  export DISPLAY=$x_display
 fi
-gpid=""
 
 # ---- the reference scene, measured the same way ------------------------------------------
 say "reference scene, $((segments * segment_s)) s"

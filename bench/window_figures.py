@@ -206,6 +206,20 @@ def report(path):
     t.add("menu idle CPU, % of a core", menu, "%", target="< 0.5 %",
           passed=None if menu is None else menu < 0.5)
 
+    # The Wayland window beside the X11 one, in the same run.
+    wl, x11 = fnum(r, "cpu_play_wl"), fnum(r, "cpu_play")
+    q = ratio(wl, x11)
+    t.add("Wayland: play CPU, % of a core (ref. X11)", wl, "%", x11, q, "< 5 %, ratio <= 1.2",
+          None if q is None else wl < 5 and q <= 1.2)
+    t.add("  weston meanwhile (information)", fnum(r, "cpu_play_weston"), "%")
+    menu = fnum(r, "cpu_menu_wl")
+    t.add("Wayland: menu idle CPU, % of a core", menu, "%", fnum(r, "cpu_menu"),
+          ratio(menu, fnum(r, "cpu_menu")), "< 0.5 %", None if menu is None else menu < 0.5)
+    for path in ("x11", "wayland"):
+        gl = r.get("gl_" + path)
+        t.add(f"GL libraries mapped ({path})", gl, target="none",
+              passed=None if gl is None else gl.strip() == "none")
+
     if r.get("timer_log") and r.get("play_segments"):
         rates, p99, bursts, n, stall = tick_figures(
             r["timer_log"], r["play_segments"].split(","), r.get("stall_segment"))

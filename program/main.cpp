@@ -5,7 +5,7 @@
 #include <exception>
 #include <string_view>
 
-#include "platform/loop/SdlBackend.h"
+#include "platform/loop/OpenWindow.h"
 #include "program/EmbeddedIcon.h"
 #include "program/Sharobros.h"
 
@@ -25,7 +25,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SdlOptions options;
+  platform::WindowOptions options;
   options.iconPng = {assets::kIconPng, assets::kIconPngSize};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -42,12 +42,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!platform::HaveDisplay()) {
-    std::fprintf(stderr, "sharobros: no display to open the game's window on\n");
-    return 1;
-  }
   try {
-    auto backend = platform::CreateSdlBackend(options);
+    auto backend = platform::OpenWindow(options);
+    if (!backend) {
+      std::fprintf(stderr, "sharobros: no display to open the game's window on\n");
+      return 1;
+    }
     RunSharobros(*backend);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sharobros: %s\n", e.what());

@@ -5,7 +5,10 @@
 # boxes, ВЫХОД. The game must end with status 0 and leave the X screen's size as it was.
 # Every step waits for what the screen shows (up to a generous limit), never a fixed time.
 #
-# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox [WIDTHxHEIGHT]]
+# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox|weston [WIDTHxHEIGHT [SCALE]]]
+# weston: the game is a Wayland client of weston (its X11 backend in the Xvfb screen, output
+# scale SCALE, default 1), with only WAYLAND_DISPLAY set; weston-screenshooter takes the
+# screenshots. WIDTHxHEIGHT is the screen's size in pixels either way.
 # The game runs in a copy of DATA_DIR; a GAME without a slash is a program in that copy (a
 # whole unpacked game folder). $E2E_RUNNER, when set, is the command it is started through
 # (wine). The screenshots of each step stay in SHOT_DIR. Exit 77 (skipped) when a tool is
@@ -16,19 +19,16 @@ data=$2
 shots=$3
 wm=${4:-none}
 size=${5:-1024x768}
+output_scale=${6:-1}
 limit=${E2E_LIMIT:-30}  # seconds for any one step
 for tool in Xvfb xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
 [ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "no $wm"; exit 77; }
+[ "$wm" != weston ] || command -v weston-screenshooter >/dev/null || { echo "no weston-screenshooter"; exit 77; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/display-lib.sh
+source "$(dirname "$0")/display-lib.sh"
 fail() {
   echo "FAIL ($wm): $*"
   [ ! -f "$work/now.png" ] || cp "$work/now.png" "$shots/failed.png"
@@ -61,7 +61,15 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 screen_before=$(xdotool getdisplaygeometry)
 read -r W H <<<"$screen_before"
-if [ "$wm" != none ]; then
+if [ "$wm" = weston ]; then
+  # weston's output fills the X screen; the game sees only the compositor.
+  mkdir -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --debug \
+    --width=$((W / output_scale)) --height=$((H / output_scale)) --scale="$output_scale" \
+    --socket=wayland-e2e --idle-time=0 >"$work/weston.log" 2>&1 &
+  pids+=($!)
+  until_true "weston" test -S "$work/runtime/wayland-e2e"
+elif [ "$wm" != none ]; then
   HOME="$work/home" "$wm" --sm-disable >/dev/null 2>&1 &
   pids+=($!)
   until_true "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
@@ -92,7 +100,11 @@ expect() {  # expect NAME PICTURE
 expect menu "$data/img/vokzal.jpg"
 expect level "$data/img/dramt.jpg"
 
-shoot() { import -window root "$work/now.png"; }
+if [ "$wm" = weston ]; then
+  shoot() { XDG_RUNTIME_DIR="$work/runtime" weston_shot wayland-e2e; }
+else
+  shoot() { import -window root "$work/now.png"; }
+fi
 keep() { cp "$work/now.png" "$shots/$1.png"; }
 # like FUZZ REFERENCE X Y WIDTH HEIGHT: the screen's logical rectangle looks like the same place of
 # REFERENCE, colours within FUZZ; a few pixels may differ where scaling rounds.
@@ -116,13 +128,24 @@ box_gone() { shoot && menu_shown && like 1% menu-shot 300 296 200 30; }
 ended() { ! kill -0 "$gpid" 2>/dev/null; }
 
 [[ "$game" == */* ]] || game="./$game"
-# shellcheck disable=SC2086  # the runner is a command and its arguments
-(cd "$work/data" && SDL_AUDIODRIVER=dummy exec ${E2E_RUNNER:-} "$game") >"$work/game.log" 2>&1 &
+if [ "$wm" = weston ]; then
+  (cd "$work/data" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime" \
+    WAYLAND_DISPLAY=wayland-e2e exec env -u DISPLAY "$game") >"$work/game.log" 2>&1 &
+else
+  # shellcheck disable=SC2086  # the runner is a command and its arguments
+  (cd "$work/data" && SDL_AUDIODRIVER=dummy exec ${E2E_RUNNER:-} "$game") >"$work/game.log" 2>&1 &
+fi
 gpid=$!
 pids+=("$gpid")
-win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||
-  fail "the game's window was not mapped"
-if [ "$wm" = none ]; then
+if [ "$wm" = weston ]; then
+  # The keys go to weston's window, which hands them to the game.
+  win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname weston | head -n 1) ||
+    fail "weston's window was not mapped"
+else
+  win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||
+    fail "the game's window was not mapped"
+fi
+if [ "$wm" = none ] || [ "$wm" = weston ]; then
   xdotool windowfocus --sync "$win"
 else
   xdotool windowactivate --sync "$win"
@@ -138,6 +161,15 @@ xdotool key Return
 until_true "menu after the greeting" menu_shown
 keep 2-menu
 cp "$work/now.png" "$work/menu-shot.png"
+# On weston, the menu is the very picture the replay harness draws for a window of the output's
+# pixels: drawn at the output's scale, not enlarged by the compositor. The captions must match
+# to within a few pixels (the pointer is over the background, away from them).
+replay=$(dirname "$game")/sharobros-replay
+if [ "$wm" = weston ] && [ -x "$replay" ]; then
+  printf 'key Enter\nshot %s %s\n' "$work/menu-ref.png" "$size" >"$work/menu.replay"
+  (cd "$work/data" && "$replay" "$work/menu.replay" >/dev/null) || fail "the replay harness failed"
+  like 3% menu-ref 216 16 377 529 || fail "the menu's captions differ from the replay's picture"
+fi
 
 pointer 400 144 && xdotool click 1  # НОВАЯ ИГРА
 until_true "first level" level_shown

@@ -18,6 +18,7 @@
 #include "platform/draw/DibDecoder.h"
 #include "platform/draw/JpegDecoder.h"
 #include "platform/draw/Metafile.h"
+#include "platform/draw/RowSink.h"
 #include "platform/files/ReadFile.h"
 
 namespace platform {
@@ -253,7 +254,7 @@ PictureKind Picture::Kind() const { return data_ ? data_->kind : PictureKind::No
 int Picture::Width() const { return data_ ? data_->width : 0; }
 int Picture::Height() const { return data_ ? data_->height : 0; }
 
-const Bitmap* Picture::Pixels(Size drawnAt) {
+const Bitmap* Picture::Pixels(Size drawnAt, RowSink* sink) {
   if (!data_) return nullptr;
   Data& data = *data_;
   if (data.metafile) {
@@ -274,16 +275,19 @@ const Bitmap* Picture::Pixels(Size drawnAt) {
                       (drawnAt.width > data.bitmap.width || drawnAt.height > data.bitmap.height);
   if (data.state == Data::State::Pending || larger) {
     Bitmap bitmap;
-    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap);
+    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap, sink);
     if (error && data.state == Data::State::Pending) {
       data.encoded = Bytes();
       data.state = Data::State::Failed;
       throw JpegError(error);
     }
-    // It decoded once, so it does again; should it not, the pixels it has stay.
+    // It decoded once, so it does again; should it not, the pixels it has stay. The
+    // pixels moved keep their address, which the sink may go on reading.
     if (!error && (data.state == Data::State::Pending || bitmap.width > data.bitmap.width)) {
       data.bitmap = std::move(bitmap);
       data.state = Data::State::Decoded;
+    } else if (!error && sink) {
+      sink->Abandon();
     }
     data.largest = larger || (data.bitmap.width >= data.width && data.bitmap.height >= data.height);
   }

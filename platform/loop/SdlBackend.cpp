@@ -14,7 +14,7 @@ namespace platform {
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(const SdlOptions& options);
+  explicit SdlBackend(const WindowOptions& options);
   ~SdlBackend() override;
 
   void Attach(BackendClient&) override {}
@@ -48,11 +48,11 @@ class SdlBackend : public Backend {
   std::uint64_t frequency_ = SDL_GetPerformanceFrequency();
 };
 
-std::unique_ptr<Backend> CreateSdlBackend(const SdlOptions& options) {
+std::unique_ptr<Backend> CreateSdlBackend(const WindowOptions& options) {
   return std::make_unique<SdlBackend>(options);
 }
 
-SdlBackend::SdlBackend(const SdlOptions& options) {
+SdlBackend::SdlBackend(const WindowOptions& options) {
   // The window's own pixels, not a texture of a GL renderer; and the window manager's close
   // button is the window's business, not a quit.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -72,8 +72,10 @@ SdlBackend::SdlBackend(const SdlOptions& options) {
     window_.reset(SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                                    SDL_WINDOW_RESIZABLE));
   } else {
+    // Full screen by the window manager's own state, nothing else: a borderless window as well
+    // is taken by some (XWayland under weston) for an ordinary window placed at their whim.
     window_.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
-                                   mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS));
+                                   mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP));
   }
   if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
   wait_ = std::make_unique<DisplayWait>(window_.get());

@@ -1,0 +1,12 @@
+#include "platform/loop/OpenWindow.h"
+
+#include "platform/loop/SdlBackend.h"
+
+namespace platform {
+
+// Windows always has its desktop.
+std::unique_ptr<Backend> OpenWindow(const WindowOptions& options) {
+  return CreateSdlBackend(options);
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Wayland window moved to an output of another scale while it runs: weston (its X11
+# backend in Xvfb) with two outputs, scale 1 and scale 2, the game in --window on the first;
+# its title bar dragged onto the second with xdotool. The game must then draw everything
+# again at the new size: buffers twice as large, wl_surface.set_buffer_scale(2), the whole
+# buffer damaged. Read from the game's protocol log (WAYLAND_DEBUG).
+# Usage: wayland-rescale.sh GAME DATA_DIR SHOT_DIR. Exit 77 when a tool is missing.
+set -euo pipefail
+game=$1
+data=$2
+shots=$3
+for tool in Xvfb weston xdotool import; do
+  command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
+done
+# shellcheck source=tests/display-lib.sh
+source "$(dirname "$0")/display-lib.sh"
+mkdir -p "$shots" "$work/runtime"
+chmod 700 "$work/runtime"
+rm -f "$shots"/*.png
+cp -r "$data" "$work/data"
+cat >"$work/weston.ini" <<'INI'
+[core]
+idle-time=0
+[output]
+name=X1
+mode=1000x800
+scale=1
+[output]
+name=X2
+mode=600x450
+scale=2
+INI
+
+Xvfb -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+within 30 grep -q . "$work/display"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY XDG_RUNTIME_DIR="$work/runtime"
+weston --backend=x11-backend.so --use-pixman --output-count=2 --config="$work/weston.ini" \
+  --socket=wayland-rescale >"$work/weston.log" 2>&1 &
+pids+=($!)
+within 30 test -S "$work/runtime/wayland-rescale"
+# Each output is an X window at 0,0: the second goes right of the first, as weston lays them out.
+second() {
+  local win
+  for win in $(xdotool search --classname weston); do
+    [[ "$(xdotool getwindowname "$win")" != *X2 ]] || { echo "$win"; return 0; }
+  done
+  return 1
+}
+within 30 second >/dev/null
+xdotool windowmove "$(second)" 1000 0
+xdotool mousemove 500 400
+
+log=$work/protocol.log
+(cd "$work/data" && WAYLAND_DEBUG=client WAYLAND_DISPLAY=wayland-rescale SDL_AUDIODRIVER=dummy \
+  exec env -u DISPLAY "$game" --window) 2>"$log" >/dev/null &
+gpid=$!
+pids+=("$gpid")
+# The game's own surface is the first the client makes.
+within 30 grep -q 'create_surface(new id wl_surface@' "$log"
+surface=$(grep -o -m 1 'create_surface(new id wl_surface@[0-9]*' "$log" | sed 's/.*@//')
+# shown_at SCALE WIDTH HEIGHT [FROM_LINE]: since the line, the surface was given buffer scale
+# SCALE, a WIDTH x HEIGHT buffer was made, and the whole of one damaged.
+shown_at() {
+  local since
+  since=$(tail -n "+${4:-1}" "$log")
+  grep -q "wl_surface@$surface.set_buffer_scale($1)" <<<"$since" &&
+    grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $2, $3, $(($2 * 4)), 1)" <<<"$since" &&
+    grep -q "wl_surface@$surface.damage_buffer(0, 0, $2, $3)" <<<"$since"
+}
+failed=0
+fail() {
+  echo "FAIL $*"
+  failed=1
+}
+within 30 shown_at 1 800 600 || fail "no 800 x 600 picture at scale 1 on the first output"
+import -window root "$work/before.png"
+cp "$work/before.png" "$shots/before.png"
+# The game's black screen marks where weston put the window (specks of black elsewhere worn
+# away, 6 pixels a side); its title bar is just above.
+read -r w h x y <<<"$(convert "$work/before.png" -crop 1000x800+0+0 +repage -fill white \
+  -opaque black -fill black +opaque white -morphology Erode Square:6 -trim \
+  -format '%[fx:w+12] %[fx:h+12] %[fx:page.x-6] %[fx:page.y-6]' info:)"
+[ "$w" -eq 800 ] && [ "$h" -eq 600 ] || fail "the window's screen is ${w}x$h, not 800x600"
+mark=$(wc -l <"$log")
+xdotool mousemove $((x + 300)) $((y - 10)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((x + 300 + step * 150)) $((y + 40))
+  sleep 0.2
+done
+xdotool mouseup 1
+within 30 shown_at 2 1600 1200 "$mark" || fail "no 1600 x 1200 picture at scale 2 after the move"
+import -window root "$shots/after.png"
+kill -TERM "$gpid"
+status=0
+wait "$gpid" || status=$?
+[ "$status" -eq 0 ] || fail "status $status after SIGTERM"
+[ "$failed" -eq 0 ] || exit 1
+echo "1 passed, 0 failed"
