@@ -1,24 +1,19 @@
 #pragma once
 // Windows metafiles, enhanced (EMF) and old-style (WMF, with or without the placeable
-// header), read by us and drawn with cairo at whatever size they are shown at.
+// header), read by us and drawn with cairo at whatever size they are shown at. The reading and
+// drawing live in metafile/: each reader makes a display list, the interpreter plays it through
+// a device context onto a canvas, which cairo draws.
 //
-// A file is parsed once into a list of drawing steps; every record's size, counts and
-// offsets are checked then, so drawing never reads outside what was checked. A broken file
-// is refused whole ("Metafile image is not valid"). Records we do not draw are skipped, and
-// those that would reach outside the picture (escapes, comments) are ignored.
+// A file is parsed once; every record's size, counts and offsets are checked then, so drawing
+// never reads outside what was checked. A broken file is refused whole ("Metafile image is not
+// valid"). Records we do not draw are skipped, and those that would reach outside the picture
+// (escapes, comments) are ignored.
 //
-// Drawn: pens, brushes (solid, hatched, null), rectangles, rounded rectangles, ellipses,
-// polygons, polylines and Béziers (16- and 32-bit points), paths filled and stroked, text
-// (ExtTextOutW, ExtTextOutA, TextOut), bitmaps (StretchDIBits, SetDIBitsToDevice, BitBlt,
-// StretchBlt and the WMF DIB records), mapping modes, window and viewport origin and extent,
-// the world transform, save and restore, clipping rectangles. A WMF's window is mapped onto its
-// frame (the placeable header's box, or without one the window itself); its viewport records
-// are not needed for that and are skipped. Text in single bytes is read as code page 1251.
-//
-// What one file may cost: its steps (at most kMaxRecords, 28 bytes each), its points (8 bytes
-// each, so at most twice the file), its bitmaps (kMaxBitmapPixels together) and one drawing
-// (Bitmap's limits): about 120 MB for a 20 MiB file made to be the worst, a few MB for a
-// real background.
+// What one file may cost: its steps (at most kMaxRecords), its points (8 bytes each, so at
+// most twice the file), its bitmaps (kMaxBitmapPixels together) and one drawing (Bitmap's
+// limits). Its drawing is estimated when it is read, at kBudgetSize; a file that would take
+// longer than kWorkBudgetNanoseconds there is refused ("Metafile image is too complex to
+// draw").
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +30,11 @@ class Metafile {
   static constexpr std::size_t kMaxRecords = std::size_t{1} << 20;
   static constexpr std::int64_t kMaxBitmapPixels = Bitmap::kMaxPixels;
 
-  // Throws Exception "Metafile image is not valid".
+  // The size at which a file's drawing is estimated, and the time it may take there.
+  static constexpr Size kBudgetSize{1600, 1200};
+  static constexpr double kWorkBudgetNanoseconds = 1.5e9;
+
+  // Throws Exception "Metafile image is not valid" or "Metafile image is too complex to draw".
   static Metafile Parse(const std::uint8_t* data, std::size_t size);
 
   Metafile(Metafile&&) noexcept;
@@ -48,6 +47,8 @@ class Metafile {
   Bitmap Render(Size size) const;
 
   struct Content;
+  // What drawing it at kBudgetSize would take, in nanoseconds of one core.
+  static double EstimatedWork(const Content& content);
 
  private:
   explicit Metafile(std::unique_ptr<Content> content);

@@ -1,0 +1,521 @@
+#include "platform/draw/metafile/CairoCanvas.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/Exception.h"
+#include "platform/draw/FontCache.h"
+#include "platform/draw/FreeTypeFace.h"
+
+namespace platform::metafile {
+namespace {
+
+void SetColour(cairo_t* cr, Rgb rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
+}
+
+void AppendPath(cairo_t* cr, const Path& path) {
+  const auto& points = path.Points();
+  std::size_t p = 0;
+  for (const Path::Verb v : path.Verbs()) {
+    switch (v) {
+      case Path::Verb::Move:
+        cairo_move_to(cr, points[p].x, points[p].y);
+        ++p;
+        break;
+      case Path::Verb::Line:
+        cairo_line_to(cr, points[p].x, points[p].y);
+        ++p;
+        break;
+      case Path::Verb::Curve:
+        cairo_curve_to(cr, points[p].x, points[p].y, points[p + 1].x, points[p + 1].y,
+                       points[p + 2].x, points[p + 2].y);
+        p += 3;
+        break;
+      case Path::Verb::Close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
+}
+
+void ApplyClip(cairo_t* cr, const ClipNode* node) {
+  std::vector<const ClipNode*> chain;
+  for (; node; node = node->parent.get()) chain.push_back(node);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    cairo_new_path(cr);
+    if ((*it)->exclude) cairo_rectangle(cr, -2e6, -2e6, 4e6, 4e6);
+    AppendPath(cr, (*it)->path);
+    cairo_set_fill_rule(cr, (*it)->exclude ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr);
+  }
+}
+
+cairo_operator_t Operator(Raster raster) {
+  switch (raster) {
+    case Raster::And:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case Raster::Or:
+      return CAIRO_OPERATOR_ADD;
+    case Raster::Invert:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    default:
+      return CAIRO_OPERATOR_OVER;
+  }
+}
+
+std::array<double, 4> Bounds(const std::vector<DevicePoint>& points) {
+  std::array<double, 4> b{1e9, 1e9, -1e9, -1e9};
+  for (const DevicePoint& p : points) {
+    b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+  }
+  return b;
+}
+
+// Whether cairo can take this matrix: one it cannot invert puts the context in error, and
+// cairo 1.16 then leaks the state saved before it.
+bool Invertible(const cairo_matrix_t& m) {
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  return std::isfinite(det) && std::abs(det) >= 1e-12 && std::abs(det) <= 1e24 &&
+         std::abs(m.x0) < 1e9 && std::abs(m.y0) < 1e9;
+}
+
+}  // namespace
+
+void CairoCanvas::SetClip(const Clip& clip) {
+  if (!Ok()) return;
+  clip_ = clip;
+  cairo_reset_clip(cr_);
+  ApplyClip(cr_, clip.get());
+}
+
+template <class Draw>
+void CairoCanvas::Xor(const std::array<double, 4>& bounds, Draw draw) {
+  double cl, ct, cr, cb;
+  cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
+  const int x0 = static_cast<int>(std::floor(std::max({bounds[0], cl, 0.0})));
+  const int y0 = static_cast<int>(std::floor(std::max({bounds[1], ct, 0.0})));
+  const int x1 = static_cast<int>(std::ceil(std::min({bounds[2], cr, double(size_.width)})));
+  const int y1 = static_cast<int>(std::ceil(std::min({bounds[3], cb, double(size_.height)})));
+  if (x1 <= x0 || y1 <= y0) return;
+  CairoPtr<cairo_surface_t> scratch(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0));
+  {
+    CairoPtr<cairo_t> c(cairo_create(scratch.get()));
+    cairo_translate(c.get(), -x0, -y0);
+    ApplyClip(c.get(), clip_.get());
+    draw(c.get());
+  }
+  cairo_surface_flush(scratch.get());
+  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_surface_flush(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const int scratchStride = cairo_image_surface_get_stride(scratch.get());
+  unsigned char* out = cairo_image_surface_get_data(target);
+  const unsigned char* in = cairo_image_surface_get_data(scratch.get());
+  if (!out || !in) return;
+  for (int y = y0; y < y1; ++y) {
+    auto* d = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto* s = reinterpret_cast<const std::uint32_t*>(
+        in + static_cast<std::ptrdiff_t>(y - y0) * scratchStride);
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t src = s[x - x0], a = src >> 24;
+      if (a == 0) continue;
+      std::uint32_t result = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t sc = std::min<std::uint32_t>(255, ((src >> shift) & 0xFF) * 255 / a);
+        const std::uint32_t dc = (d[x] >> shift) & 0xFF, xc = dc ^ sc;
+        // Part-covered pixels at the edges go part of the way.
+        const std::uint32_t c = (dc * (255 - a) + xc * a + 127) / 255;
+        result |= c << shift;
+      }
+      d[x] = result;
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+}
+
+void CairoCanvas::SetSource(cairo_t* cr, const FillStyle& style) {
+  if (style.kind == FillStyle::Kind::Solid) {
+    SetColour(cr, style.colour);
+    return;
+  }
+  if (style.kind == FillStyle::Kind::Pattern) {
+    const Rgb colours[2]{style.mono ? style.colour : 0, style.mono ? style.background : 0};
+    if (patternOf_ != style.pattern || colours[0] != patternColours_[0] ||
+        colours[1] != patternColours_[1] || !pattern_) {
+      const Bitmap& b = *style.pattern;
+      CairoPtr<cairo_surface_t> tile(
+          cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height));
+      cairo_surface_flush(tile.get());
+      unsigned char* data = cairo_image_surface_get_data(tile.get());
+      const int stride = cairo_image_surface_get_stride(tile.get());
+      if (!data) return;
+      for (int y = 0; y < b.height; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < b.width; ++x) {
+          const std::uint32_t p = b.At(x, y) & 0xFFFFFF;
+          // A mono pattern's dark bits take the text colour, its light ones the background.
+          row[x] = style.mono ? (p < 0x808080 ? colours[0] : colours[1]) : p;
+        }
+      }
+      cairo_surface_mark_dirty(tile.get());
+      pattern_.reset(cairo_pattern_create_for_surface(tile.get()));
+      cairo_pattern_set_extend(pattern_.get(), CAIRO_EXTEND_REPEAT);
+      cairo_pattern_set_filter(pattern_.get(), CAIRO_FILTER_NEAREST);
+      patternOf_ = style.pattern;
+      patternColours_[0] = colours[0];
+      patternColours_[1] = colours[1];
+    }
+    cairo_set_source(cr, pattern_.get());
+    return;
+  }
+  // Hatches: eight pixels a period, in our pixels, as GDI hatches on the screen.
+  CairoPtr<cairo_surface_t> tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8));
+  CairoPtr<cairo_t> t(cairo_create(tile.get()));
+  if (style.opaqueBackground) {
+    SetColour(t.get(), style.background);
+    cairo_paint(t.get());
+  }
+  SetColour(t.get(), style.colour);
+  cairo_set_antialias(t.get(), CAIRO_ANTIALIAS_NONE);
+  const int h = style.hatch;
+  if (h == 0 || h == 4) cairo_rectangle(t.get(), 0, 3, 8, 1);
+  if (h == 1 || h == 4) cairo_rectangle(t.get(), 3, 0, 1, 8);
+  for (int k = 0; k < 8; ++k) {
+    if (h == 2 || h == 5) cairo_rectangle(t.get(), k, k, 1, 1);
+    if (h == 3 || h == 5) cairo_rectangle(t.get(), 7 - k, k, 1, 1);
+  }
+  cairo_fill(t.get());
+  t.reset();
+  CairoPtr<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(tile.get()));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+  cairo_set_source(cr, pattern.get());
+}
+
+void CairoCanvas::Fill(const Path& path, bool winding, const FillStyle& style, Raster raster) {
+  if (!Ok() || raster == Raster::Nop || path.Empty()) return;
+  const auto fill = [&](cairo_t* cr) {
+    cairo_new_path(cr);
+    AppendPath(cr, path);
+    cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_antialias(cr, style.crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    if (raster == Raster::Invert) {
+      SetColour(cr, 0xFFFFFF);
+    } else {
+      SetSource(cr, style);
+    }
+    cairo_fill(cr);
+  };
+  if (raster == Raster::Xor) {
+    Xor(Bounds(path.Points()), fill);
+    return;
+  }
+  cairo_set_operator(cr_, Operator(raster));
+  fill(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+void CairoCanvas::Stroke(const Path& path, const StrokeStyle& style, Raster raster) {
+  if (!Ok() || raster == Raster::Nop || path.Empty()) return;
+  const cairo_matrix_t pen{
+      style.penSpace.xx, style.penSpace.yx, style.penSpace.xy, style.penSpace.yy, 0, 0};
+  if (!Invertible(pen)) return;
+  const auto setup = [&](cairo_t* cr) {
+    if (raster == Raster::Invert) {
+      SetColour(cr, 0xFFFFFF);
+    } else {
+      SetColour(cr, style.colour);
+    }
+    cairo_set_line_width(cr, style.width);
+    cairo_set_line_cap(cr, style.cap == 1   ? CAIRO_LINE_CAP_SQUARE
+                           : style.cap == 2 ? CAIRO_LINE_CAP_BUTT
+                                            : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, style.join == 1   ? CAIRO_LINE_JOIN_BEVEL
+                            : style.join == 2 ? CAIRO_LINE_JOIN_MITER
+                                              : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_dash(cr, style.dashes.data(), static_cast<int>(style.dashes.size()), 0);
+  };
+  // Strokes what has been added, in the pen's space, and goes on from where it stopped.
+  const auto strokeNow = [&](cairo_t* cr) {
+    cairo_save(cr);
+    cairo_set_matrix(cr, &pen);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  };
+  const auto stroke = [&](cairo_t* cr) {
+    setup(cr);
+    cairo_new_path(cr);
+    // Long paths in pieces, each going on from the last one's end; solid lines only, so
+    // that the dashes keep their rhythm.
+    const bool pieces = style.dashes.empty() && path.Verbs().size() > kStrokePiece;
+    if (!pieces) {
+      AppendPath(cr, path);
+      strokeNow(cr);
+      return;
+    }
+    const auto& points = path.Points();
+    std::size_t p = 0, segments = 0;
+    DevicePoint start, last;
+    bool split = false;
+    for (const Path::Verb v : path.Verbs()) {
+      if (segments >= kStrokePiece && v != Path::Verb::Move) {
+        strokeNow(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, last.x, last.y);
+        segments = 0;
+        split = true;
+      }
+      switch (v) {
+        case Path::Verb::Move:
+          start = last = points[p++];
+          cairo_move_to(cr, last.x, last.y);
+          split = false;
+          break;
+        case Path::Verb::Line:
+          last = points[p++];
+          cairo_line_to(cr, last.x, last.y);
+          break;
+        case Path::Verb::Curve:
+          cairo_curve_to(cr, points[p].x, points[p].y, points[p + 1].x, points[p + 1].y,
+                         points[p + 2].x, points[p + 2].y);
+          last = points[p + 2];
+          p += 3;
+          break;
+        case Path::Verb::Close:
+          if (split) {
+            cairo_line_to(cr, start.x, start.y);
+          } else {
+            cairo_close_path(cr);
+          }
+          last = start;
+          break;
+      }
+      ++segments;
+    }
+    strokeNow(cr);
+  };
+  if (raster == Raster::Xor) {
+    auto b = Bounds(path.Points());
+    const double grow =
+        style.width * (std::abs(pen.xx) + std::abs(pen.xy) + std::abs(pen.yx) + std::abs(pen.yy)) +
+        2;
+    Xor({b[0] - grow, b[1] - grow, b[2] + grow, b[3] + grow}, stroke);
+    return;
+  }
+  cairo_set_operator(cr_, Operator(raster));
+  stroke(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  cairo_new_path(cr_);
+}
+
+const CairoCanvas::Face* CairoCanvas::FaceFor(const FontSpec& font) {
+  const bool bold = font.weight >= 600;
+  const std::string key = font.face + (bold ? "\1" : "");
+  if (auto it = faces_.find(key); it != faces_.end())
+    return it->second.face ? &it->second : nullptr;
+  Face& made = faces_[key];
+  try {
+    auto owned = std::make_unique<FreeTypeFace>(
+        FontFileFor(font.face.empty() ? "MS Sans Serif" : font.face));
+    if (!owned->Get()) return nullptr;
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(owned->Get(), 0);
+    static const cairo_user_data_key_t kOwner{};
+    const auto release = [](void* p) {
+      std::unique_ptr<FreeTypeFace>(static_cast<FreeTypeFace*>(p));
+    };
+    if (cairo_font_face_set_user_data(face, &kOwner, owned.get(), release) !=
+        CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(face);
+      return nullptr;
+    }
+    made.ft = owned->Get();
+    (void)owned.release();
+    if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
+    made.face.reset(face);
+  } catch (const Exception&) {
+    // No face for it: its text is left out, the rest still drawn.
+  }
+  return made.face ? &made : nullptr;
+}
+
+double CairoCanvas::Text(const TextDraw& d) {
+  const FontSpec& font = *d.font;
+  const TextSpec& text = *d.text;
+  double dxTotal = 0;
+  for (std::int32_t dx : text.dx) dxTotal += dx;
+  const Face* face = Ok() ? FaceFor(font) : nullptr;
+  if (!face) return dxTotal;
+  const Affine& m = d.toDevice;
+  const cairo_matrix_t toDevice{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+  if (!Invertible(toDevice)) return dxTotal;
+
+  // GDI's sizes from the face's own measures: a positive height is the whole cell, a negative
+  // one the em; a width is the average character's.
+  const FT_Face ft = face->ft;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+  const double upem = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
+  const double ascent = (os2 ? os2->usWinAscent : ft->ascender) / upem;
+  const double descent = (os2 ? os2->usWinDescent : -ft->descender) / upem;
+  const double height = font.height == 0 ? 12 : std::abs(static_cast<double>(font.height));
+  const double em = font.height > 0 && ascent + descent > 0 ? height / (ascent + descent) : height;
+  double emX = em;
+  if (font.width > 0 && os2 && os2->xAvgCharWidth > 0)
+    emX = font.width / (os2->xAvgCharWidth / upem);
+
+  cairo_save(cr_);
+  cairo_set_matrix(cr_, &toDevice);
+  cairo_translate(cr_, d.x, d.y);
+  if (m.Det() < 0) cairo_scale(cr_, 1, -1);  // y up: the glyphs still stand up
+  cairo_rotate(cr_, -font.escapement / 10.0 * std::numbers::pi / 180);
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_init_scale(&fontMatrix, emX, em);
+  if (font.italic) fontMatrix.xy = -0.2 * em;
+  // The size the glyphs come out at, each way, within what FreeType can make.
+  cairo_matrix_t ctm, device;
+  cairo_get_matrix(cr_, &ctm);
+  cairo_matrix_multiply(&device, &fontMatrix, &ctm);
+  const double sx = std::hypot(device.xx, device.yx), sy = std::hypot(device.xy, device.yy);
+  if (!(sx >= 0.5 && sy >= 0.5 && sx <= kMaxTextPixels && sy <= kMaxTextPixels)) {
+    cairo_restore(cr_);
+    return dxTotal;
+  }
+  cairo_set_font_face(cr_, face->face.get());
+  cairo_set_font_matrix(cr_, &fontMatrix);
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr_);
+
+  std::vector<cairo_glyph_t> glyphs;
+  if (!text.glyphs.empty()) {
+    for (std::uint32_t g : text.glyphs) glyphs.push_back({g, 0, 0});
+  } else if (!text.utf8.empty()) {
+    cairo_glyph_t* made = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.utf8.c_str(),
+                                         static_cast<int>(text.utf8.size()), &made, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+      glyphs.assign(made, made + count);
+    }
+    cairo_glyph_free(made);
+  }
+  // Each glyph where the advances put it: the file's own, else the font's.
+  double x = 0;
+  for (std::size_t k = 0; k < glyphs.size(); ++k) {
+    glyphs[k].x = x;
+    glyphs[k].y = 0;
+    if (k < text.dx.size()) {
+      x += text.dx[k];
+    } else {
+      cairo_text_extents_t e;
+      cairo_scaled_font_glyph_extents(scaled, &glyphs[k], 1, &e);
+      x += e.x_advance;
+    }
+  }
+  const double advance = x;
+  const int align = d.align;
+  const double shiftX = (align & 6) == 6 ? -advance / 2 : (align & 6) == 2 ? -advance : 0;
+  const double shiftY = (align & 24) == 24 ? 0 : (align & 8) ? -descent * em : ascent * em;
+  if (d.opaqueBackground) {
+    SetColour(cr_, d.background);
+    cairo_rectangle(cr_, shiftX, shiftY - ascent * em, advance, (ascent + descent) * em);
+    cairo_fill(cr_);
+  }
+  SetColour(cr_, d.colour);
+  // Only the glyphs that can reach the picture: a long line costs no more than it shows.
+  std::vector<cairo_glyph_t> shown;
+  const double reach = std::max(sx, sy) * 2;
+  for (cairo_glyph_t g : glyphs) {
+    g.x += shiftX;
+    g.y += shiftY;
+    double gx = g.x, gy = g.y;
+    cairo_user_to_device(cr_, &gx, &gy);
+    if (gx > -reach && gy > -reach && gx < size_.width + reach && gy < size_.height + reach) {
+      shown.push_back(g);
+    }
+  }
+  cairo_show_glyphs(cr_, shown.data(), static_cast<int>(shown.size()));
+  const auto line = [&](double position, double thickness) {
+    cairo_rectangle(cr_, shiftX, shiftY + position * em, advance, std::max(thickness, 0.05) * em);
+    cairo_fill(cr_);
+  };
+  if (font.underline) {
+    line(-ft->underline_position / upem, ft->underline_thickness / upem);
+  }
+  if (font.strikeOut) {
+    const double size = os2 ? os2->yStrikeoutSize / upem : 0.05;
+    line(-(os2 ? os2->yStrikeoutPosition / upem : 0.26) - size / 2, size);
+  }
+  cairo_restore(cr_);
+  return advance;
+}
+
+void CairoCanvas::Image(const ImageDraw& d) {
+  if (!Ok()) return;
+  const ImageSpec& im = *d.image;
+  const Bitmap& bitmap = *d.bitmap;
+  const auto [dx, dy, dw, dh] = im.dest;
+  const auto [sx, sy, sw, sh] = im.source;
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+  // The bitmap's pixels onto the destination, in logical units, then onto ours.
+  const double kx = static_cast<double>(dw) / sw, ky = static_cast<double>(dh) / sh;
+  const Affine full = Affine{kx, 0, 0, ky, dx - sx * kx, dy - sy * ky}.Then(d.toDevice);
+  const cairo_matrix_t matrix{full.xx, full.yx, full.xy, full.yy, full.x0, full.y0};
+  if (!Invertible(matrix)) return;
+  const bool alpha = im.perPixelAlpha;
+  std::vector<std::uint32_t> premultiplied;
+  const std::uint32_t* pixels = bitmap.pixels.data();
+  if (alpha) {
+    premultiplied.resize(bitmap.pixels.size());
+    for (std::size_t k = 0; k < premultiplied.size(); ++k) {
+      const std::uint32_t p = pixels[k], a = p >> 24;
+      std::uint32_t out = a << 24;
+      for (int shift = 0; shift < 24; shift += 8) {
+        out |= std::min(a, ((p >> shift) & 0xFF) * a / 255) << shift;
+      }
+      premultiplied[k] = out;
+    }
+    pixels = premultiplied.data();
+  }
+  CairoPtr<cairo_surface_t> surface(cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)),
+      alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height,
+      bitmap.width * 4));
+  const auto paint = [&](cairo_t* cr) {
+    cairo_save(cr);
+    cairo_transform(cr, &matrix);
+    cairo_rectangle(cr, sx, sy, sw, sh);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    // Masks stay sharp, so that a mask and its picture meet exactly.
+    if (d.raster != Raster::Copy)
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint_with_alpha(cr, im.alpha / 255.0);
+    cairo_restore(cr);
+  };
+  if (d.raster == Raster::Xor) {
+    std::vector<DevicePoint> corners;
+    for (const auto& [u, v] :
+         {std::pair{sx, sy}, {sx + sw, sy}, {sx, sy + sh}, {sx + sw, sy + sh}}) {
+      corners.push_back(full.Apply(u, v));
+    }
+    Xor(Bounds(corners), paint);
+    return;
+  }
+  cairo_set_operator(cr_, Operator(d.raster));
+  paint(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+}
+
+}  // namespace platform::metafile

@@ -1,0 +1,115 @@
+#include "platform/draw/metafile/WorkEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::metafile {
+namespace {
+
+constexpr double kCall = 400, kEdge = 40, kEdgeRow = 3, kPixel = 1.5, kImagePixel = 6,
+                 kXorPixel = 8, kGlyph = 1500, kGlyphLookup = 60;
+
+}  // namespace
+
+double WorkEstimate::Area(double l, double t, double r, double b) const {
+  l = std::max(l, 0.0);
+  t = std::max(t, 0.0);
+  r = std::min(r, static_cast<double>(size_.width));
+  b = std::min(b, static_cast<double>(size_.height));
+  return r > l && b > t ? (r - l) * (b - t) : 0;
+}
+
+double WorkEstimate::Edges(const Path& path, double widen) const {
+  const auto& points = path.Points();
+  const double height = size_.height;
+  double cost = 0;
+  DevicePoint last, start;
+  std::size_t p = 0;
+  const auto edge = [&](DevicePoint a, DevicePoint b, double pieces) {
+    const double top = std::max(std::min(a.y, b.y) - widen, 0.0);
+    const double bottom = std::min(std::max(a.y, b.y) + widen, height);
+    cost += pieces * kEdge + std::max(bottom - top, 1.0) * kEdgeRow;
+  };
+  for (const Path::Verb v : path.Verbs()) {
+    switch (v) {
+      case Path::Verb::Move:
+        start = last = points[p++];
+        break;
+      case Path::Verb::Line:
+        edge(last, points[p], 1);
+        last = points[p++];
+        break;
+      case Path::Verb::Curve:
+        edge(last, points[p + 2], 16);
+        last = points[p + 2];
+        p += 3;
+        break;
+      case Path::Verb::Close:
+        edge(last, start, 1);
+        last = start;
+        break;
+    }
+  }
+  return cost;
+}
+
+void WorkEstimate::SetClip(const Clip& clip) {
+  for (const ClipNode* n = clip.get(); n; n = n->parent.get()) {
+    ns_ += kCall + Edges(n->path, 0) + (n->isRect ? 0 : size_.width * size_.height * kPixel / 4);
+  }
+}
+
+void WorkEstimate::Fill(const Path& path, bool, const FillStyle&, Raster raster) {
+  if (path.Empty()) return;
+  double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+  for (const DevicePoint& p : path.Points()) {
+    l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+  }
+  const double area = Area(l, t, r, b);
+  ns_ += kCall + Edges(path, 0) + area * (raster == Raster::Xor ? kXorPixel : kPixel);
+}
+
+void WorkEstimate::Stroke(const Path& path, const StrokeStyle& style, Raster raster) {
+  if (path.Empty()) return;
+  const Affine& m = style.penSpace;
+  const double width = style.width * std::sqrt(std::abs(m.Det())) + 1;
+  // Each segment of a stroke is a quadrilateral (and a join) of its own.
+  ns_ += kCall + 4 * Edges(path, width / 2);
+  double length = 0, l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+  const auto& points = path.Points();
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const DevicePoint& p = points[k];
+    l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
+    if (k > 0) length += std::hypot(p.x - points[k - 1].x, p.y - points[k - 1].y);
+  }
+  const double covered = std::min(length * width, Area(l - width, t - width, r + width, b + width));
+  ns_ += covered * (raster == Raster::Xor ? kXorPixel : kPixel);
+}
+
+double WorkEstimate::Text(const TextDraw& d) {
+  const double count = d.text->glyphs.empty() ? static_cast<double>(d.text->utf8.size())
+                                              : static_cast<double>(d.text->glyphs.size());
+  double advance = 0;
+  for (std::int32_t dx : d.text->dx) advance += dx;
+  const double height = d.font->height == 0 ? 12 : std::abs(static_cast<double>(d.font->height));
+  if (d.text->dx.empty()) advance = count * height / 2;
+  const double em = height * std::sqrt(std::abs(d.toDevice.Det()));
+  if (!(em >= 0.5 && em <= 10000)) return advance;
+  // Every glyph is placed; those that can show are drawn, each at most the picture.
+  const double picture = static_cast<double>(size_.width) * size_.height;
+  const double shown = std::min(count, std::max(1.0, 4 * picture / (em * em)));
+  ns_ += kCall + count * kGlyphLookup + shown * (kGlyph + std::min(em * em, picture) * kPixel);
+  return advance;
+}
+
+void WorkEstimate::Image(const ImageDraw& d) {
+  const auto [dx, dy, dw, dh] = d.image->dest;
+  const DevicePoint a = d.toDevice.Apply(dx, dy),
+                    b = d.toDevice.Apply(double(dx) + dw, double(dy) + dh);
+  const double area =
+      Area(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  const double pixels = static_cast<double>(d.bitmap->width) * d.bitmap->height;
+  ns_ += kCall + pixels + area * (d.raster == Raster::Xor ? kXorPixel : kImagePixel);
+}
+
+}  // namespace platform::metafile

@@ -1,0 +1,32 @@
+#pragma once
+// What drawing a played metafile would cost, counted instead of drawn: edges by the rows they
+// cross, pixels covered, glyphs and bitmap pixels, each weighed by what cairo takes for it on
+// this kind of machine (bench/MetafileBench.cpp measures the real thing).
+
+#include "platform/Geometry.h"
+#include "platform/draw/metafile/Canvas.h"
+
+namespace platform::metafile {
+
+class WorkEstimate : public Canvas {
+ public:
+  explicit WorkEstimate(Size size) : size_(size) {}
+  // The estimate so far, in nanoseconds of one core.
+  double Nanoseconds() const { return ns_; }
+
+  void SetClip(const Clip& clip) override;
+  void Fill(const Path& path, bool winding, const FillStyle& style, Raster raster) override;
+  void Stroke(const Path& path, const StrokeStyle& style, Raster raster) override;
+  double Text(const TextDraw& text) override;
+  void Image(const ImageDraw& image) override;
+
+ private:
+  // Edges and the rows they cross, and the area of the box around them within the picture.
+  double Edges(const Path& path, double widen) const;
+  double Area(double l, double t, double r, double b) const;
+
+  Size size_;
+  double ns_ = 0;
+};
+
+}  // namespace platform::metafile
