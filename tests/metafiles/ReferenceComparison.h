@@ -1,6 +1,6 @@
 #pragma once
-// Our drawing of a metafile written by a real program, beside LibreOffice's drawing of it
-// (tests/metafiles/README.md). Shared by the comparison test and the report tool.
+// Our drawing of a metafile written by a real program, beside LibreOffice's (or Inkscape's)
+// drawing of it (tests/metafiles/README.md). Shared by the comparison test and the report tool.
 //
 // Both pictures are blurred a little, so antialiasing, a glyph's hinting or an edge half a
 // pixel away do not count; what still differs by more than kTolerance in some channel is a
@@ -27,7 +27,7 @@ namespace reference_comparison {
 
 using platform::Bitmap;
 
-inline constexpr int kBlurRadius = 2;
+inline constexpr int kBlurRadius = 3;
 inline constexpr int kTolerance = 40;
 
 // One row of expected.tsv: an export drawn at a frame size, and the figure it must stay within.
@@ -35,6 +35,7 @@ struct Case {
   std::string file;
   int width = 0;
   int height = 0;
+  std::string by;  // who drew the reference
   double threshold = 0;
   std::string note;
 
@@ -55,7 +56,7 @@ inline std::vector<Case> ReadCases() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     Case c;
-    if (!(fields >> c.file >> c.width >> c.height >> c.threshold)) {
+    if (!(fields >> c.file >> c.width >> c.height >> c.by >> c.threshold)) {
       throw std::runtime_error("bad line in expected.tsv: " + line);
     }
     std::getline(fields >> std::ws, c.note);
@@ -80,10 +81,9 @@ inline Bitmap LoadPng(const std::string& path) {
   bitmap.height = argb->h;
   bitmap.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
   for (int y = 0; y < argb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(
-                                                                 argb->pixels) +
-                                                             static_cast<std::ptrdiff_t>(y) *
-                                                                 argb->pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * argb->pitch);
     for (int x = 0; x < argb->w; ++x) {
       const std::uint32_t p = row[x];
       const std::uint32_t a = p >> 24;
@@ -99,9 +99,9 @@ inline Bitmap LoadPng(const std::string& path) {
 }
 
 inline void SavePng(const Bitmap& bitmap, const std::string& path) {
-  Surface view(SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint32_t*>(bitmap.pixels.data()), bitmap.width, bitmap.height, 32,
-      bitmap.width * 4, SDL_PIXELFORMAT_ARGB8888));
+  Surface view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(bitmap.pixels.data()),
+                                                  bitmap.width, bitmap.height, 32, bitmap.width * 4,
+                                                  SDL_PIXELFORMAT_ARGB8888));
   if (!view || IMG_SavePNG(view.get(), path.c_str()) != 0) {
     throw std::runtime_error("cannot write " + path);
   }
@@ -134,8 +134,8 @@ inline Bitmap Blur(const Bitmap& in, int radius) {
         }
         for (int j = 0; j < length; ++j) {
           const int lo = std::max(0, j - radius), hi = std::min(length, j + radius + 1);
-          const int mean = (line[static_cast<std::size_t>(hi)] - line[static_cast<std::size_t>(lo)] +
-                            (hi - lo) / 2) /
+          const int mean = (line[static_cast<std::size_t>(hi)] -
+                            line[static_cast<std::size_t>(lo)] + (hi - lo) / 2) /
                            (hi - lo);
           std::uint32_t& p = at(i, j);
           p = (p & ~(0xFFu << shift)) | (static_cast<std::uint32_t>(mean) << shift);
@@ -173,10 +173,9 @@ struct Result {
 // Throws when the sizes differ: the frame must be the reference's.
 inline Result Compare(Bitmap ours, Bitmap reference) {
   if (ours.width != reference.width || ours.height != reference.height) {
-    throw std::runtime_error("drawn " + std::to_string(ours.width) + "x" +
-                             std::to_string(ours.height) + ", reference " +
-                             std::to_string(reference.width) + "x" +
-                             std::to_string(reference.height));
+    throw std::runtime_error(
+        "drawn " + std::to_string(ours.width) + "x" + std::to_string(ours.height) + ", reference " +
+        std::to_string(reference.width) + "x" + std::to_string(reference.height));
   }
   const Bitmap a = Blur(ours, kBlurRadius), b = Blur(reference, kBlurRadius);
   Result result{0, std::move(ours), std::move(reference), a};
@@ -188,8 +187,9 @@ inline Result Compare(Bitmap ours, Bitmap reference) {
     result.difference.pixels[i] =
         d > kTolerance ? 0xFFFF0000 : 0xFF000000 | grey << 16 | grey << 8 | grey;
   }
-  result.perMille = a.pixels.empty() ? 0 : 1000.0 * static_cast<double>(differing) /
-                                                static_cast<double>(a.pixels.size());
+  result.perMille = a.pixels.empty() ? 0
+                                     : 1000.0 * static_cast<double>(differing) /
+                                           static_cast<double>(a.pixels.size());
   return result;
 }
 

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argc > 1 ? argv[1] : "metafiles";
   std::filesystem::create_directories(folder);
   int over = 0;
-  std::printf("| export | frame | figure (per mille) | threshold | note |\n|---|---|---|---|---|\n");
+  std::printf(
+      "| export | frame | figure (per mille) | threshold | note |\n|---|---|---|---|---|\n");
   for (const rc::Case& c : rc::ReadCases()) {
     try {
       const auto result = rc::Compare(rc::Draw(c), rc::Reference(c));
