@@ -36,8 +36,13 @@ struct Case {
   int width = 0;
   int height = 0;
   std::string by;  // who drew the reference
-  double threshold = 0;
+  // What a faithful drawing scores at most, and what ours may score today: above the target
+  // only where the note says which records are not drawn yet.
+  double target = 0;
+  double allowed = 0;
   std::string note;
+
+  bool KnownShort() const { return allowed > target; }
 
   std::string Name() const {
     std::string name = file;
@@ -56,9 +61,11 @@ inline std::vector<Case> ReadCases() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     Case c;
-    if (!(fields >> c.file >> c.width >> c.height >> c.by >> c.threshold)) {
+    std::string allowed;
+    if (!(fields >> c.file >> c.width >> c.height >> c.by >> c.target >> allowed)) {
       throw std::runtime_error("bad line in expected.tsv: " + line);
     }
+    c.allowed = allowed == "-" ? c.target : std::stod(allowed);
     std::getline(fields >> std::ws, c.note);
     cases.push_back(c);
   }

@@ -1,6 +1,6 @@
 // Metafiles written by LibreOffice, Inkscape, gnuplot and pstoedit, drawn by us and compared
-// with LibreOffice's drawing of each (tests/metafiles/README.md). Here only: the faces a
-// Windows system picks for their text are not the ones the references were drawn with.
+// with LibreOffice's or Inkscape's drawing of each (tests/metafiles/README.md). Here only: the
+// faces a Windows system picks for their text are not the ones the references were drawn with.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,13 +14,13 @@ using reference_comparison::Case;
 
 class MetafileReference : public testing::TestWithParam<Case> {};
 
-TEST_P(MetafileReference, DrawnAsLibreOfficeDrawsIt) {
+TEST_P(MetafileReference, DrawnAsTheReferenceShowsIt) {
   const Case& c = GetParam();
   const auto result = reference_comparison::Compare(reference_comparison::Draw(c),
                                                     reference_comparison::Reference(c));
-  EXPECT_LE(result.perMille, c.threshold)
+  EXPECT_LE(result.perMille, c.allowed)
       << c.file << " at " << c.width << "x" << c.height
-      << ": see the pair with build/tests/metafile-report " << c.note;
+      << ": see the pair with build/tests/metafile-report. " << c.note;
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, MetafileReference,
 
 // The measure must see a shape that is missing, yet not an edge a pixel away.
 TEST(MetafileReferenceMeasure, SeesAMissingShapeButNotAShiftedEdge) {
-  const Case c{"lo-shapes.emf", 800, 600, 0, ""};
+  const Case c{"lo-shapes.emf", 800, 600, "libreoffice", 0, 0, ""};
   const auto reference = reference_comparison::Reference(c);
   auto shifted = reference;
   for (int y = 0; y < shifted.height; ++y) {
