@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -55,6 +56,40 @@ EmfWriter RedSquare() {
   EmfWriter emf(100, 100);
   emf.Brush(1, kRed).Select(1).NullPen().Rect(20, 20, 80, 80);
   return emf;
+}
+
+// An 8-bit DIB of `indices` (one row, rows of 4 bytes) whose colour table holds only `colours`
+// although its header (biClrUsed 0) implies 256.
+std::pair<std::string, std::string> ShortTableDib(const std::vector<std::uint8_t>& indices,
+                                                  const std::vector<std::uint32_t>& colours) {
+  testing_support::ByteBuffer info;
+  info.Ints({40, static_cast<int>(indices.size()), 1}).U16(1).U16(8).Ints({0, 0, 0, 0, 0, 0});
+  for (std::uint32_t c : colours) info.U8(c).U8(c >> 8).U8(c >> 16).U8(0);
+  testing_support::ByteBuffer bits;
+  for (std::uint8_t i : indices) bits.U8(i);
+  while (bits.s.size() % 4) bits.U8(0);
+  return {info.s, bits.s};
+}
+
+// A 2 x 2 RLE8 bitmap: red and blue on top, blue below (rows run from the bottom).
+std::pair<std::string, std::string> Rle8Dib() {
+  testing_support::ByteBuffer info;
+  info.Ints({40, 2, 2}).U16(1).U16(8).Ints({1, 0, 0, 0, 2, 0});
+  info.U8(0).U8(0).U8(0xFF).U8(0).U8(0xFF).U8(0).U8(0).U8(0);  // red, blue
+  testing_support::ByteBuffer bits;
+  bits.U8(2).U8(1).U8(0).U8(0);              // bottom row: two blue, end of line
+  bits.U8(1).U8(0).U8(1).U8(1).U8(0).U8(0);  // top row: red, blue, end of line
+  bits.U8(0).U8(1);                          // end of bitmap
+  return {info.s, bits.s};
+}
+
+// A 32-bit DIB of one row, each pixel 0xAARRGGBB.
+std::pair<std::string, std::string> Dib32(const std::vector<std::uint32_t>& pixels) {
+  testing_support::ByteBuffer info;
+  info.Ints({40, static_cast<int>(pixels.size()), 1}).U16(1).U16(32).Ints({0, 0, 0, 0, 0, 0});
+  testing_support::ByteBuffer bits;
+  for (std::uint32_t p : pixels) bits.U32(p);
+  return {info.s, bits.s};
 }
 
 std::vector<RenderCase> RenderCases() {
@@ -261,6 +296,138 @@ std::vector<RenderCase> RenderCases() {
            .Bytes(),
        {},
        {{25, 50, kBlue}, {75, 50, kGreen}}},
+      {"EmfPolyPolygon16IsFilled",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .PolyPoly(91, {{{10, 10}, {90, 10}, {10, 90}}})
+           .Bytes(),
+       {},
+       {{30, 30, kRed}, {80, 80, kWhite}}},
+      {"EmfPatternBrushPaintsItsBitmap",
+       EmfWriter(100, 100).PatternBrush(1, dib).Select(1).NullPen().Rect(0, 0, 100, 100).Bytes(),
+       {},
+       {{40, 40, kRed}, {41, 40, kGreen}, {40, 41, kBlue}, {41, 41, kYellow}}},
+      {"WmfPatBltFillsWithTheBrush",
+       WmfWriter({0, 0, 100, 100}, 96)
+           .Brush(kRed)
+           .Select(0)
+           .Words(0x061D, {0x0021, 0x00F0, 50, 50, 25, 25})
+           .Bytes(),
+       {},
+       {{50, 50, kRed}, {10, 10, kWhite}}},
+      {"EmfClipRegionReplacesTheIntersectedClip",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Clip(0, 0, 10, 10)
+           .ClipRegion({{0, 0, 100, 60}})
+           .Rect(0, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 50, kRed}, {50, 80, kWhite}}},
+      {"EmfShortColourTableUsesTheColoursThere",
+       EmfWriter(100, 100)
+           .StretchDib(0, 0, 100, 100, 2, 1, ShortTableDib({0, 1}, {kRed, kBlue}))
+           .Bytes(),
+       {},
+       {{10, 50, kRed}, {90, 50, kBlue}}},
+      {"EmfXorPenClipsToTheShapeBetween",  // LibreOffice's gradient in a round shape
+       EmfWriter(100, 100)
+           .NullPen()
+           .Brush(1, kRed)
+           .Brush(2, kBlack)
+           .Ints(20, {7})  // R2_XORPEN
+           .Select(1)
+           .Rect(0, 0, 100, 100)
+           .Ints(20, {13})  // R2_COPYPEN
+           .Select(2)
+           .Ellipse(20, 20, 80, 80)
+           .Ints(20, {7})
+           .Select(1)
+           .Rect(0, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 50, kRed}, {5, 5, kWhite}, {95, 95, kWhite}, {22, 22, kWhite}}},
+      {"EmfMaskAndImageMakeATransparentImage",  // SRCAND with the mask, SRCPAINT the image
+       EmfWriter(100, 100)
+           .Brush(1, kBlue)
+           .Select(1)
+           .NullPen()
+           .Rect(0, 0, 100, 100)
+           .Blit(77, 0, 0, 100, 100, 0x8800C6, 2, 1, Dib24(2, 1, {kBlack, kWhite}))
+           .Blit(77, 0, 0, 100, 100, 0xEE0086, 2, 1, Dib24(2, 1, {kRed, kBlack}))
+           .Bytes(),
+       {},
+       {{25, 50, kRed}, {75, 50, kBlue}}},
+      {"EmfAlphaBlendKeepsWhatIsTransparent",
+       EmfWriter(100, 100)
+           .Blit(114, 0, 0, 100, 100, 0x01FF0000, 2, 1, Dib32({0x00000000, 0xFFFF0000}))
+           .Bytes(),
+       {},
+       {{10, 50, kWhite}, {90, 50, kRed}}},
+      {"EmfPieFillsItsSlice",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Ints(47, {0, 0, 100, 100, 100, 50, 50, 0})
+           .Bytes(),
+       {},
+       {{70, 30, kRed}, {30, 30, kWhite}, {70, 70, kWhite}}},
+      {"EmfChordFillsBeyondItsLine",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Ints(46, {0, 0, 100, 100, 100, 50, 50, 0})
+           .Bytes(),
+       {},
+       {{88, 20, kRed}, {60, 30, kWhite}}},
+      {"EmfRle8Bitmap",
+       EmfWriter(100, 100).StretchDib(0, 0, 100, 100, 2, 2, Rle8Dib()).Bytes(),
+       {},
+       {{10, 10, kRed}, {90, 10, kBlue}, {10, 90, kBlue}}},
+      {"EmfUserStyleDashes",
+       EmfWriter(100, 100)
+           .UserPen(1, kBlack, 4, {20, 20})
+           .Select(1)
+           .Ints(27, {0, 50})
+           .Ints(54, {100, 50})
+           .Bytes(),
+       {},
+       {{10, 50, kBlack}, {30, 50, kWhite}, {50, 50, kBlack}}},
+      {"EmfSetPixelV",
+       EmfWriter(100, 100)
+           .Ints(15, {50, 50, static_cast<int>(testing_support::ColorRef(kRed))})
+           .Bytes(),
+       {},
+       {{50, 50, kRed}, {52, 50, kWhite}}},
+      {"EmfExcludeClipRectLeavesAHole",
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Ints(29, {40, 40, 60, 60})
+           .Rect(0, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 50, kWhite}, {20, 20, kRed}}},
+      {"EmfClipPath",
+       EmfWriter(100, 100)
+           .Ints(59, {})
+           .Ellipse(0, 0, 100, 100)
+           .Ints(60, {})
+           .Ints(67, {5})  // SELECTCLIPPATH, RGN_COPY
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Rect(0, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{50, 50, kRed}, {3, 3, kWhite}, {97, 97, kWhite}}},
       {"WmfStretchDib",
        WmfWriter({0, 0, 100, 100}, 96).StretchDib(0, 0, 100, 100, 2, 2, dib).Bytes(),
        {},
@@ -346,6 +513,66 @@ TEST(MetafilePicture, TextIsDrawnInTheFont) {
     for (int x = 0; x < 200; ++x) EXPECT_EQ(Rgb(*bitmap, x, 5), kWhite);
     for (int y = 0; y < 100; ++y) EXPECT_EQ(Rgb(*bitmap, 5, y), kWhite);
   }
+}
+
+// The red pixels' count and the columns they span.
+struct Ink {
+  int count = 0, left = 1 << 30, right = -1;
+};
+Ink RedInk(const Bitmap& b) {
+  Ink ink;
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      if (Rgb(b, x, y) != kRed) continue;
+      ++ink.count;
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+    }
+  }
+  return ink;
+}
+
+// Red text, 40 pixels high, on a transparent background in a 200 x 100 frame.
+EmfWriter RedText(int width = 0, bool underline = false, bool strikeOut = false) {
+  EmfWriter emf(200, 100);
+  emf.Font(1, 40, u"Arial", width, underline, strikeOut).Select(1);
+  emf.Ints(18, {1}).Ints(24, {0x0000FF});  // SETBKMODE transparent, SETTEXTCOLOR red
+  return emf;
+}
+
+TEST(MetafilePicture, TextFollowsItsAdvancesFontWidthAndFrame) {
+  const auto ink = [](const std::string& file, Size at = {}) {
+    Picture picture = Load(file);
+    return RedInk(*picture.Pixels(at));
+  };
+  const Ink plain = ink(RedText().Text(10, 20, u"ЖЖ").Bytes());
+  ASSERT_GT(plain.count, 100);
+  // Advances put the second glyph 150 units on.
+  const Ink spaced = ink(RedText().Text(10, 20, u"ЖЖ", {150, 30}).Bytes());
+  EXPECT_GT(spaced.right, 160);
+  EXPECT_LT(plain.right, 120);
+  // A picture drawn twice as wide has glyphs twice as wide, not the same glyphs spaced out.
+  const Ink wide = ink(RedText().Text(10, 20, u"ЖЖ").Bytes(), {400, 100});
+  EXPECT_NEAR(static_cast<double>(wide.right - wide.left) / (plain.right - plain.left), 2.0, 0.2);
+  EXPECT_NEAR(static_cast<double>(wide.count) / plain.count, 2.0, 0.3);
+  // A font width of 60 is well over twice the face's own average at this height (about 23).
+  const Ink broad = ink(RedText(60).Text(10, 20, u"ЖЖ").Bytes());
+  EXPECT_GT(broad.right - broad.left, 1.8 * (plain.right - plain.left));
+}
+
+TEST(MetafilePicture, UnderlineAndStrikeOutAreDrawn) {
+  // Spaces have no ink of their own: whatever is red is the line.
+  EXPECT_EQ(RedInk(*Load(RedText().Text(10, 20, u"    ").Bytes()).Pixels()).count, 0);
+  for (const bool underline : {true, false}) {
+    const auto file = RedText(0, underline, !underline).Text(10, 20, u"    ").Bytes();
+    EXPECT_GT(RedInk(*Load(file).Pixels()).count, 20) << underline;
+  }
+}
+
+TEST(MetafilePicture, GlyphIndexTextIsDrawnInTheSelectedFace) {
+  constexpr int kGlyphIndex = 0x10;
+  const auto file = RedText().Text(10, 20, u"\x24\x25\x26", {}, kGlyphIndex).Bytes();
+  EXPECT_GT(RedInk(*Load(file).Pixels()).count, 100);
 }
 
 // Broken files: each refused whole with the picture error, the previous picture kept.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -105,19 +106,94 @@ class EmfWriter {
             static_cast<std::int32_t>(dib.second.size()), 0, 0xCC0020, w, h});
     return Record(81, r.s + dib.first + dib.second);
   }
-  // A font of `height` pixels (as a negative LOGFONT height) in `slot`.
-  EmfWriter& Font(int slot, int height, const std::u16string& face) {
+  // BITBLT (76), STRETCHBLT (77) or ALPHABLEND (114, `rop` its blend function) of a whole
+  // DIB onto the destination.
+  EmfWriter& Blit(std::uint32_t type, int x, int y, int w, int h, std::uint32_t rop, int dibWidth,
+                  int dibHeight, const std::pair<std::string, std::string>& dib) {
+    const std::int32_t header = type == 76 ? 100 : 108;
+    const auto infoAt = header, bitsAt = header + static_cast<std::int32_t>(dib.first.size());
     ByteBuffer r;
-    r.Ints({slot, -height, 0, 0, 0, 400}).U32(0).U32(0);
+    r.Ints({0, 0, 0, 0, x, y, w, h, static_cast<std::int32_t>(rop), 0, 0});
+    r.Ints({0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0, infoAt});  // the identity, as floats
+    r.Ints({static_cast<std::int32_t>(dib.first.size()), bitsAt,
+            static_cast<std::int32_t>(dib.second.size())});
+    if (type != 76) r.Ints({dibWidth, dibHeight});
+    return Record(type, r.s + dib.first + dib.second);
+  }
+  // CREATEDIBPATTERNBRUSHPT (94) or CREATEMONOBRUSH (93) in `slot`.
+  EmfWriter& PatternBrush(int slot, const std::pair<std::string, std::string>& dib,
+                          std::uint32_t type = 94) {
+    const auto bitsAt = 32 + static_cast<std::int32_t>(dib.first.size());
+    ByteBuffer r;
+    r.Ints({slot, 0, 32, static_cast<std::int32_t>(dib.first.size()), bitsAt,
+            static_cast<std::int32_t>(dib.second.size())});
+    return Record(type, r.s + dib.first + dib.second);
+  }
+  // EXTSELECTCLIPRGN (75) of rectangles (l t r b, device units) in `mode`.
+  EmfWriter& ClipRegion(std::initializer_list<std::array<int, 4>> rects, int mode = 5) {
+    ByteBuffer data;
+    data.Ints({32, 1, static_cast<std::int32_t>(rects.size()),
+               static_cast<std::int32_t>(rects.size() * 16), 0, 0, 0, 0});
+    for (const auto& [l, t, r, b] : rects) data.Ints({l, t, r, b});
+    return Record(75,
+                  ByteBuffer().Ints({static_cast<std::int32_t>(data.s.size()), mode}).s + data.s);
+  }
+  // POLYPOLYGON16 (91), POLYPOLYLINE16 (90) and their 32-bit kin (8, 7).
+  EmfWriter& PolyPoly(std::uint32_t type,
+                      std::initializer_list<std::vector<std::pair<int, int>>> polys) {
+    ByteBuffer r;
+    std::size_t total = 0;
+    for (const auto& p : polys) total += p.size();
+    r.Ints({0, 0, 0, 0, static_cast<std::int32_t>(polys.size()), static_cast<std::int32_t>(total)});
+    for (const auto& p : polys) r.U32(static_cast<std::uint32_t>(p.size()));
+    for (const auto& p : polys) {
+      for (const auto& [x, y] : p) {
+        if (type >= 90) {
+          r.U16(static_cast<std::uint32_t>(x)).U16(static_cast<std::uint32_t>(y));
+        } else {
+          r.Ints({x, y});
+        }
+      }
+    }
+    return Record(type, r.s);
+  }
+  // A world transform (SETWORLDTRANSFORM): eM11 eM12 eM21 eM22 eDx eDy.
+  EmfWriter& World(std::array<float, 6> m) {
+    ByteBuffer r;
+    for (float f : m) {
+      std::uint32_t bits;
+      std::memcpy(&bits, &f, 4);
+      r.U32(bits);
+    }
+    return Record(35, r.s);
+  }
+  // An EXTCREATEPEN in `slot` with its own dashes.
+  EmfWriter& UserPen(int slot, std::uint32_t rgb, int width, std::initializer_list<int> dashes) {
+    ByteBuffer r;
+    r.Ints({slot, 0, 0, 0, 0, 0x10000 | 0x200 | 7, width, 0,
+            static_cast<std::int32_t>(ColorRef(rgb)), 0, static_cast<std::int32_t>(dashes.size())});
+    for (int d : dashes) r.U32(static_cast<std::uint32_t>(d));
+    return Record(95, r.s);
+  }
+  // A font of `height` pixels (as a negative LOGFONT height) in `slot`.
+  // Its average character `width` (0: the face's own), underlined or struck out when asked.
+  EmfWriter& Font(int slot, int height, const std::u16string& face, int width = 0,
+                  bool underline = false, bool strikeOut = false) {
+    ByteBuffer r;
+    r.Ints({slot, -height, width, 0, 0, 400}).U8(0).U8(underline).U8(strikeOut).U8(0).U32(0);
     for (std::size_t i = 0; i < 32; ++i) r.U16(i < face.size() ? face[i] : 0);
     return Record(82, r.s);
   }
-  EmfWriter& Text(int x, int y, const std::u16string& text) {
+  // EXTTEXTOUTW of `text` at (x, y); `dx` the advances, when given; `options` ETO_ flags.
+  EmfWriter& Text(int x, int y, const std::u16string& text, std::vector<int> dx = {},
+                  int options = 0) {
     ByteBuffer r;
-    r.Ints(
-        {0, 0, 0, 0, 1, 0, 0, x, y, static_cast<std::int32_t>(text.size()), 76, 0, 0, 0, 0, 0, 0});
+    const auto chars = static_cast<std::int32_t>(text.size());
+    const std::int32_t dxAt = dx.empty() ? 0 : 76 + (chars * 2 + 3) / 4 * 4;
+    r.Ints({0, 0, 0, 0, 1, 0, 0, x, y, chars, 76, options, 0, 0, 0, 0, dxAt});
     for (char16_t c : text) r.U16(c);
     while (r.s.size() % 4) r.U8(0);
+    for (int d : dx) r.U32(static_cast<std::uint32_t>(d));
     return Record(84, r.s);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/FontCache.h"
 #include "platform/draw/PreparedState.h"
+#include "platform/files/Utf8.h"
 
 namespace platform {
 namespace {
@@ -149,7 +150,7 @@ void ResampleInBands(const Bitmap& source, pixman_image_t* out, Size size) {
 std::string Prefix(const std::string& utf8, std::size_t max) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && count++ == max) {
+    if (!IsUtf8Continuation(utf8[i]) && count++ == max) {
       return utf8.substr(0, i);
     }
   }

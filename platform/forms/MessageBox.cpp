@@ -6,6 +6,7 @@
 
 #include "platform/draw/FontCache.h"
 #include "platform/draw/Painter.h"
+#include "platform/files/Utf8.h"
 #include "platform/loop/Application.h"
 
 namespace platform {
@@ -22,14 +23,12 @@ constexpr int kIcon = 32;
 constexpr int kButtonW = 80;
 constexpr int kButtonH = 26;
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // The byte length of the first `count` characters of s[from, to).
 std::size_t Advance(const std::string& s, std::size_t from, std::size_t to, std::size_t count) {
   std::size_t i = from;
   while (i < to && count > 0) {
     ++i;
-    while (i < to && IsContinuation(s[i])) ++i;
+    while (i < to && IsUtf8Continuation(s[i])) ++i;
     --count;
   }
   return i - from;

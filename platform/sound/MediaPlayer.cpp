@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/LittleEndian.h"
 #include "platform/SdlPtr.h"
 #include "platform/files/ReadFile.h"
 #include "platform/forms/Form.h"
@@ -21,10 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 bool Is(const Bytes& bytes, std::size_t at, std::string_view tag) {
   return bytes.size() >= at + tag.size() &&
          std::memcmp(bytes.data() + at, tag.data(), tag.size()) == 0;
-}
-
-void WriteLittleEndian32(Bytes& bytes, std::size_t at, std::uint64_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // What a WAVE's header says of its sound.

@@ -14,6 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/draw/FontCache.h"
 #include "platform/draw/FreeTypeFace.h"
+#include "platform/files/Utf8.h"
 
 namespace platform::metafile {
 namespace {
@@ -210,7 +211,8 @@ void CairoCanvas::Fill(const Path& path, bool winding, const FillStyle& style, R
     cairo_new_path(cr);
     AppendPath(cr, path);
     cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_antialias(cr, style.crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_antialias(
+        cr, style.crisp || path.IsUprightRect() ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     if (raster == Raster::Invert) {
       SetColour(cr, 0xFFFFFF);
     } else {
@@ -307,6 +309,25 @@ void CairoCanvas::Stroke(const Path& path, const StrokeStyle& style, Raster rast
     }
     strokeNow(cr);
   };
+  // A solid outline of an upright rectangle is the ring between two rectangles, which cairo
+  // fills many times faster than it strokes.
+  if (raster == Raster::Copy && style.dashes.empty() && pen.xy == 0 && pen.yx == 0 &&
+      path.IsUprightRect()) {
+    const auto& points = path.Points();
+    const double hx = style.width * std::abs(pen.xx) / 2, hy = style.width * std::abs(pen.yy) / 2;
+    const double l = std::min(points[0].x, points[2].x), r = std::max(points[0].x, points[2].x);
+    const double t = std::min(points[0].y, points[2].y), b = std::max(points[0].y, points[2].y);
+    SetColour(cr_, style.colour);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, l - hx, t - hy, r - l + 2 * hx, b - t + 2 * hy);
+    if (r - l > 2 * hx && b - t > 2 * hy)
+      cairo_rectangle(cr_, l + hx, t + hy, r - l - 2 * hx, b - t - 2 * hy);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_fill(cr_);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    return;
+  }
   if (raster == Raster::Xor) {
     auto b = Bounds(path.Points());
     const double grow =
@@ -396,33 +417,55 @@ double CairoCanvas::Text(const TextDraw& d) {
   cairo_set_font_matrix(cr_, &fontMatrix);
   cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr_);
 
-  std::vector<cairo_glyph_t> glyphs;
-  if (!text.glyphs.empty()) {
-    for (std::uint32_t g : text.glyphs) glyphs.push_back({g, 0, 0});
-  } else if (!text.utf8.empty()) {
-    cairo_glyph_t* made = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.utf8.c_str(),
-                                         static_cast<int>(text.utf8.size()), &made, &count, nullptr,
-                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-      glyphs.assign(made, made + count);
+  // Each glyph where the advances put it: the file's own, else the font's. A piece at a time,
+  // so that a long line takes no more memory than a short one.
+  const auto eachGlyph = [&](auto&& use) {
+    double x = 0;
+    std::size_t k = 0;  // the glyph's number, for its advance in `dx`
+    const auto place = [&](cairo_glyph_t* glyphs, int count, bool advances) {
+      for (int i = 0; i < count; ++i, ++k) {
+        const double own = advances && i + 1 < count ? glyphs[i + 1].x - glyphs[i].x : -1;
+        use(glyphs[i].index, x);
+        if (k < text.dx.size()) {
+          x += text.dx[k];
+        } else if (own >= 0) {
+          x += own;
+        } else {
+          cairo_text_extents_t e;
+          cairo_scaled_font_glyph_extents(scaled, &glyphs[i], 1, &e);
+          x += e.x_advance;
+        }
+      }
+    };
+    constexpr std::size_t kPiece = 4096;
+    if (!text.glyphs.empty()) {
+      std::vector<cairo_glyph_t> piece;
+      for (std::size_t at = 0; at < text.glyphs.size(); at += kPiece) {
+        piece.clear();
+        for (std::size_t i = at; i < std::min(at + kPiece, text.glyphs.size()); ++i) {
+          piece.push_back({text.glyphs[i], 0, 0});
+        }
+        place(piece.data(), static_cast<int>(piece.size()), false);
+      }
+      return x;
     }
-    cairo_glyph_free(made);
-  }
-  // Each glyph where the advances put it: the file's own, else the font's.
-  double x = 0;
-  for (std::size_t k = 0; k < glyphs.size(); ++k) {
-    glyphs[k].x = x;
-    glyphs[k].y = 0;
-    if (k < text.dx.size()) {
-      x += text.dx[k];
-    } else {
-      cairo_text_extents_t e;
-      cairo_scaled_font_glyph_extents(scaled, &glyphs[k], 1, &e);
-      x += e.x_advance;
+    const std::string& utf8 = text.utf8;
+    for (std::size_t at = 0; at < utf8.size();) {
+      std::size_t end = std::min(at + kPiece, utf8.size());
+      while (end < utf8.size() && IsUtf8Continuation(utf8[end])) ++end;
+      cairo_glyph_t* made = nullptr;
+      int count = 0;
+      if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str() + at,
+                                           static_cast<int>(end - at), &made, &count, nullptr,
+                                           nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+        place(made, count, true);
+      }
+      cairo_glyph_free(made);
+      at = end;
     }
-  }
-  const double advance = x;
+    return x;
+  };
+  const double advance = eachGlyph([](unsigned long, double) {});
   const int align = d.align;
   const double shiftX = (align & 6) == 6 ? -advance / 2 : (align & 6) == 2 ? -advance : 0;
   const double shiftY = (align & 24) == 24 ? 0 : (align & 8) ? -descent * em : ascent * em;
@@ -435,15 +478,15 @@ double CairoCanvas::Text(const TextDraw& d) {
   // Only the glyphs that can reach the picture: a long line costs no more than it shows.
   std::vector<cairo_glyph_t> shown;
   const double reach = std::max(sx, sy) * 2;
-  for (cairo_glyph_t g : glyphs) {
-    g.x += shiftX;
-    g.y += shiftY;
-    double gx = g.x, gy = g.y;
-    cairo_user_to_device(cr_, &gx, &gy);
+  cairo_get_matrix(cr_, &ctm);
+  eachGlyph([&](unsigned long index, double x) {
+    const cairo_glyph_t g{index, x + shiftX, shiftY};
+    const double gx = ctm.xx * g.x + ctm.xy * g.y + ctm.x0,
+                 gy = ctm.yx * g.x + ctm.yy * g.y + ctm.y0;
     if (gx > -reach && gy > -reach && gx < size_.width + reach && gy < size_.height + reach) {
       shown.push_back(g);
     }
-  }
+  });
   cairo_show_glyphs(cr_, shown.data(), static_cast<int>(shown.size()));
   const auto line = [&](double position, double thickness) {
     cairo_rectangle(cr_, shiftX, shiftY + position * em, advance, std::max(thickness, 0.05) * em);

@@ -100,6 +100,14 @@ std::pair<double, double> DeviceContext::PageScale() const {
 }
 
 Affine DeviceContext::ToDevice() const {
+  if (!mappingKnown_) {
+    mapping_ = Mapping();
+    mappingKnown_ = true;
+  }
+  return mapping_;
+}
+
+Affine DeviceContext::Mapping() const {
   const State& s = state_;
   const Transform& w = s.world;
   const Affine world{w[0], w[1], w[2], w[3], w[4], w[5]};
@@ -260,6 +268,13 @@ void DeviceContext::ClipRegion(std::int32_t region, int mode) {
 }
 
 bool DeviceContext::Apply(const Step& step) {
+  const bool handled = ApplyState(step);
+  // Any change of state may move the mapping; drawing steps do not.
+  if (handled) mappingKnown_ = false;
+  return handled;
+}
+
+bool DeviceContext::ApplyState(const Step& step) {
   const auto& a = step.a;
   State& s = state_;
   switch (step.op) {

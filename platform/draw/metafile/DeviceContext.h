@@ -67,7 +67,9 @@ class DeviceContext {
   void Select(std::uint32_t index);
   void Restore(std::int32_t which);
   void ClipRegion(std::int32_t region, int mode);
+  bool ApplyState(const Step& step);
   std::pair<double, double> PageScale() const;
+  Affine Mapping() const;
 
   const DisplayList& list_;
   Size size_;
@@ -78,6 +80,8 @@ class DeviceContext {
   std::size_t uncounted_ = 0;          // saves beyond kMaxSaved
   std::vector<std::int32_t> objects_;  // slot -> index into the list's objects, or -1
   bool inPath_ = false;
+  mutable Affine mapping_;
+  mutable bool mappingKnown_ = false;
   Path building_, ended_;
 };
 

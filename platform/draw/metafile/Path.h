@@ -62,6 +62,14 @@ class Path {
     }
     return false;
   }
+  // One rectangle with upright sides: pixel edges look the same with antialiasing or without,
+  // and cairo fills it many times faster without.
+  bool IsUprightRect() const {
+    const auto& p = points_;
+    return verbs_.size() == 5 && verbs_[0] == Verb::Move && verbs_[4] == Verb::Close &&
+           p.size() == 4 && p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y &&
+           p[3].x == p[0].x;
+  }
   const std::vector<Verb>& Verbs() const { return verbs_; }
   const std::vector<DevicePoint>& Points() const { return points_; }
   // Where the next line starts from: the last point, or a subpath's start after a close.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
 #include "platform/draw/metafile/DisplayList.h"
 
 namespace platform::metafile {
@@ -16,7 +17,7 @@ class Record {
   Record(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   std::size_t Size() const { return size_; }
   void Need(std::size_t at, std::size_t count) const {
-    if (at > size_ || size_ - at < count) Invalid();
+    if (!Holds(size_, at, count)) Invalid();
   }
   // `count` items of `width` bytes at `at`, the product checked before it is formed.
   void NeedItems(std::size_t at, std::uint64_t count, std::size_t width) const {
@@ -28,9 +29,7 @@ class Record {
   }
   std::uint32_t U(std::size_t at, int width) const {
     Need(at, static_cast<std::size_t>(width));
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | data_[at + i];
-    return value;
+    return ReadLittleEndian(data_ + at, width);
   }
   std::uint8_t U8(std::size_t at) const { return static_cast<std::uint8_t>(U(at, 1)); }
   std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(U(at, 2)); }

@@ -6,7 +6,7 @@
 namespace platform::metafile {
 namespace {
 
-constexpr double kCall = 400, kEdge = 40, kEdgeRow = 3, kPixel = 1.5, kImagePixel = 6,
+constexpr double kCall = 300, kEdge = 40, kEdgeRow = 3, kPixel = 1.5, kImagePixel = 6,
                  kXorPixel = 8, kGlyph = 1500, kGlyphLookup = 60;
 
 }  // namespace
@@ -73,8 +73,9 @@ void WorkEstimate::Stroke(const Path& path, const StrokeStyle& style, Raster ras
   if (path.Empty()) return;
   const Affine& m = style.penSpace;
   const double width = style.width * std::sqrt(std::abs(m.Det())) + 1;
-  // Each segment of a stroke is a quadrilateral (and a join) of its own.
-  ns_ += kCall + 4 * Edges(path, width / 2);
+  // Each segment of a stroke is a quadrilateral (and a join) of its own; an upright
+  // rectangle's outline is filled as a ring.
+  ns_ += kCall + (path.IsUprightRect() ? 2 : 4) * Edges(path, width / 2);
   double length = 0, l = 1e9, t = 1e9, r = -1e9, b = -1e9;
   const auto& points = path.Points();
   for (std::size_t k = 0; k < points.size(); ++k) {

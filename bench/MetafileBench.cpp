@@ -1,0 +1,57 @@
+// The metafile work budget: each hostile file (tests/HostileMetafiles.h) read and drawn at
+// 1600 x 1200, as a level's background is at that window size. Target: each within 2 s and
+// 250 MB, or refused with the picture error. Run alone:
+//   build/bench/sharobros_bench --benchmark_filter=Metafile
+// The peak memory of the whole run is reported as maxrss_mb.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Exception.h"
+#include "platform/draw/Picture.h"
+#include "tests/HostileMetafiles.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void HostileMetafile(benchmark::State& state) {
+  static const auto files = testing_support::HostileMetafiles();
+  const auto& file = files[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(file.name);
+  bool refused = false;
+  double readCpu = 0, drawCpu = 0;
+  for (auto _ : state) {
+    platform::Picture picture;
+    const double start = CpuSeconds();
+    try {
+      picture.LoadFromMemory(platform::PictureKind::Metafile,
+                             reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                             file.bytes.size());
+      readCpu = CpuSeconds() - start;
+      benchmark::DoNotOptimize(picture.Pixels({1600, 1200}));
+      drawCpu = CpuSeconds() - start - readCpu;
+    } catch (const platform::Exception&) {
+      refused = true;
+      readCpu = CpuSeconds() - start;
+    }
+  }
+  // CPU time apart from wall time: on a shared machine the two differ many times over.
+  state.counters["read_cpu_ms"] = readCpu * 1000;
+  state.counters["draw_cpu_ms"] = drawCpu * 1000;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["refused"] = refused;
+  state.counters["maxrss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(HostileMetafile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
