@@ -72,7 +72,8 @@ class Recorder : public Canvas {
   }
   void Fill(const Path& path, bool winding, const FillStyle& style, Raster raster) override {
     char head[96];
-    std::snprintf(head, sizeof head, "fill %06X kind%d rule%d raster%d", style.colour,
+    std::snprintf(head, sizeof head, "fill %06X%s kind%d rule%d raster%d", style.colour,
+                  style.alpha == 255 ? "" : (" alpha" + std::to_string(style.alpha)).c_str(),
                   static_cast<int>(style.kind), winding, static_cast<int>(raster));
     log.push_back(head + Describe(path));
   }
@@ -275,6 +276,52 @@ TEST(MetafileDisplayList, PensStretchAndKeepTheirDashes) {
   Interpreter(list, {400, 100}, recorder).Play();  // four times as wide, twice as high
   ASSERT_EQ(recorder.log.size(), 1u);
   EXPECT_EQ(recorder.log[0].substr(0, 31), "stroke 000000 w11.31 dashes4 ra");
+}
+
+// LibreOffice's transparency: an EMF+ polygon in a colour with alpha, then the same polygon
+// opaque in EMF records for readers without EMF+, which is left out until EmfPlusGetDC.
+TEST(MetafileDisplayList, EmfPlusPolygonsWithAlphaStandInForTheirEmfTwin) {
+  const auto log =
+      Drawing(Emf()
+                  .EmfPlus({EmfWriter::FillPolygonPlus(0x6620A020, {{10, 10}, {50, 10}, {10, 50}})})
+                  .Points(3, {{10, 10}, {50, 10}, {10, 50}})
+                  .EmfPlus({EmfWriter::GetDcPlus()})
+                  .Rect(60, 60, 90, 90)
+                  .Bytes());
+  ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
+  EXPECT_EQ(log[0],
+            "fill 20A020 alpha102 kind0 rule0 raster0 M 10.0,10.0 L 50.0,10.0 L 10.0,50.0 Z");
+  EXPECT_EQ(log[1].substr(0, 11), "fill FF0000");
+  EXPECT_EQ(log[2].substr(0, 13), "stroke 0000FF");
+}
+
+// LibreOffice's WMF carries the EMF it was made from in its comments, in pieces: that is drawn.
+TEST(MetafileDisplayList, WmfCarryingAnEmfDrawsTheEmf) {
+  const std::string emf =
+      Emf()
+          .EmfPlus({EmfWriter::FillPolygonPlus(0x6620A020, {{10, 10}, {50, 10}, {10, 50}})})
+          .Bytes();
+  const std::size_t half = emf.size() / 2;
+  const auto carrying = [&](std::size_t pieces) {
+    WmfWriter wmf = Wmf();
+    wmf.Rect(0, 0, 10, 10);
+    const std::pair<std::size_t, std::size_t> all[] = {{0, half}, {half, emf.size() - half}};
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const auto [at, size] = all[k];
+      ByteBuffer escape;
+      escape.U16(15).U16(static_cast<std::uint32_t>(34 + size)).U32(0x43464D57).U32(1);
+      escape.U32(0x10000).U16(0).U32(0).U32(2).U32(static_cast<std::uint32_t>(size));
+      escape.U32(static_cast<std::uint32_t>(emf.size() - at - size));
+      escape.U32(static_cast<std::uint32_t>(emf.size()));
+      escape.s += emf.substr(at, size);
+      if (escape.s.size() % 2) escape.U8(0);
+      wmf.Record(0x0626, escape.s);
+    }
+    return wmf.Bytes();
+  };
+  EXPECT_EQ(Drawing(carrying(2)), Drawing(emf));
+  // A piece missing: the WMF's own records are drawn.
+  EXPECT_TRUE(Has(Drawing(carrying(1)), "fill FF0000"));
 }
 
 TEST(MetafileDeviceContext, SavedStatesBeyondTheLimitAreCountedNotKept) {

@@ -71,6 +71,15 @@ std::pair<std::string, std::string> ShortTableDib(const std::vector<std::uint8_t
   return {info.s, bits.s};
 }
 
+// A 2 x 2 bitmap of one bit a pixel and no colour table, `rows` from the top.
+std::pair<std::string, std::string> MonoDib(std::initializer_list<std::uint8_t> rows) {
+  testing_support::ByteBuffer info;
+  info.Ints({40, 2, static_cast<int>(rows.size())}).U16(1).U16(1).Ints({0, 0, 0, 0, 0, 0});
+  testing_support::ByteBuffer bits;
+  for (auto it = std::rbegin(rows); it != std::rend(rows); ++it) bits.U8(*it).U8(0).U8(0).U8(0);
+  return {info.s, bits.s};
+}
+
 // A 2 x 2 RLE8 bitmap: red and blue on top, blue below (rows run from the bottom).
 std::pair<std::string, std::string> Rle8Dib() {
   testing_support::ByteBuffer info;
@@ -309,6 +318,17 @@ std::vector<RenderCase> RenderCases() {
        EmfWriter(100, 100).PatternBrush(1, dib).Select(1).NullPen().Rect(0, 0, 100, 100).Bytes(),
        {},
        {{40, 40, kRed}, {41, 40, kGreen}, {40, 41, kBlue}, {41, 41, kYellow}}},
+      {"EmfMonoBrushPaintsTheTextAndBackgroundColours",  // as gnuplot writes it: no table
+       EmfWriter(100, 100)
+           .Ints(24, {0x0000FF})  // SETTEXTCOLOR red
+           .Ints(25, {0xFF0000})  // SETBKCOLOR blue
+           .PatternBrush(1, MonoDib({0x40, 0x80}), 93, 2)
+           .Select(1)
+           .NullPen()
+           .Rect(0, 0, 100, 100)
+           .Bytes(),
+       {},
+       {{40, 40, kRed}, {41, 40, kBlue}, {40, 41, kBlue}, {41, 41, kRed}}},
       {"WmfPatBltFillsWithTheBrush",
        WmfWriter({0, 0, 100, 100}, 96)
            .Brush(kRed)

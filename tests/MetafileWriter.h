@@ -122,10 +122,10 @@ class EmfWriter {
   }
   // CREATEDIBPATTERNBRUSHPT (94) or CREATEMONOBRUSH (93) in `slot`.
   EmfWriter& PatternBrush(int slot, const std::pair<std::string, std::string>& dib,
-                          std::uint32_t type = 94) {
+                          std::uint32_t type = 94, int usage = 0) {
     const auto bitsAt = 32 + static_cast<std::int32_t>(dib.first.size());
     ByteBuffer r;
-    r.Ints({slot, 0, 32, static_cast<std::int32_t>(dib.first.size()), bitsAt,
+    r.Ints({slot, usage, 32, static_cast<std::int32_t>(dib.first.size()), bitsAt,
             static_cast<std::int32_t>(dib.second.size())});
     return Record(type, r.s + dib.first + dib.second);
   }
@@ -157,6 +157,28 @@ class EmfWriter {
     }
     return Record(type, r.s);
   }
+  // A comment of EMF+ records, each its type, flags and data.
+  EmfWriter& EmfPlus(std::initializer_list<std::pair<std::uint32_t, std::string>> records) {
+    ByteBuffer data;
+    data.U32(0x2B464D45);  // "EMF+"
+    for (const auto& [typeAndFlags, body] : records) {
+      data.U16(typeAndFlags & 0xFFFF).U16(typeAndFlags >> 16);
+      data.U32(static_cast<std::uint32_t>(12 + body.size()))
+          .U32(static_cast<std::uint32_t>(body.size()));
+      data.s += body;
+    }
+    return Record(70, ByteBuffer().U32(static_cast<std::uint32_t>(data.s.size())).s + data.s);
+  }
+  // An EMF+ FillPolygon of a colour with alpha (0xAARRGGBB), 16-bit points.
+  static std::pair<std::uint32_t, std::string> FillPolygonPlus(
+      std::uint32_t argb, std::initializer_list<std::pair<int, int>> points) {
+    ByteBuffer r;
+    r.U32(argb).U32(static_cast<std::uint32_t>(points.size()));
+    for (const auto& [x, y] : points)
+      r.U16(static_cast<std::uint32_t>(x)).U16(static_cast<std::uint32_t>(y));
+    return {0x400C | (0xC000u << 16), r.s};
+  }
+  static std::pair<std::uint32_t, std::string> GetDcPlus() { return {0x4004, ""}; }
   // A world transform (SETWORLDTRANSFORM): eM11 eM12 eM21 eM22 eDx eDy.
   EmfWriter& World(std::array<float, 6> m) {
     ByteBuffer r;

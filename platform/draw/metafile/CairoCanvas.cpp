@@ -147,7 +147,9 @@ void CairoCanvas::Xor(const std::array<double, 4>& bounds, Draw draw) {
 
 void CairoCanvas::SetSource(cairo_t* cr, const FillStyle& style) {
   if (style.kind == FillStyle::Kind::Solid) {
-    SetColour(cr, style.colour);
+    const Rgb rgb = style.colour;
+    cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                          (rgb & 0xFF) / 255.0, style.alpha / 255.0);
     return;
   }
   if (style.kind == FillStyle::Kind::Pattern) {
@@ -211,8 +213,9 @@ void CairoCanvas::Fill(const Path& path, bool winding, const FillStyle& style, R
     cairo_new_path(cr);
     AppendPath(cr, path);
     cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_set_antialias(
-        cr, style.crisp || path.IsUprightRect() ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+    // Exclusive-or undoes itself only pixel for pixel: no part-covered edges.
+    const bool crisp = style.crisp || path.IsUprightRect() || raster == Raster::Xor;
+    cairo_set_antialias(cr, crisp ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
     if (raster == Raster::Invert) {
       SetColour(cr, 0xFFFFFF);
     } else {
@@ -508,7 +511,8 @@ void CairoCanvas::Image(const ImageDraw& d) {
   const ImageSpec& im = *d.image;
   const Bitmap& bitmap = *d.bitmap;
   const auto [dx, dy, dw, dh] = im.dest;
-  const auto [sx, sy, sw, sh] = im.source;
+  // Plain numbers, not bindings: the drawing below takes them into a lambda.
+  const std::int32_t sx = im.source[0], sy = im.source[1], sw = im.source[2], sh = im.source[3];
   if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
   // The bitmap's pixels onto the destination, in logical units, then onto ours.
   const double kx = static_cast<double>(dw) / sw, ky = static_cast<double>(dh) / sh;

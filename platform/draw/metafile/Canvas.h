@@ -31,6 +31,7 @@ enum class Raster : std::uint8_t { Copy, Xor, And, Or, Invert, Nop };
 struct FillStyle {
   enum class Kind : std::uint8_t { Solid, Hatch, Pattern } kind = Kind::Solid;
   Rgb colour = 0;
+  std::uint8_t alpha = 255;  // solid fills
   int hatch = 0;
   bool opaqueBackground = false;  // hatches: the background colour between the lines
   Rgb background = 0xFFFFFF;

@@ -23,6 +23,7 @@ void DisplayList::CheckStep(const Step& step) const {
   const auto& a = step.a;
   bool ok = true;
   switch (step.op) {
+    case Op::BlendPolygon:
     case Op::Polygon:
     case Op::Polyline:
     case Op::PolylineTo:
@@ -64,6 +65,7 @@ void DisplayList::CheckStep(const Step& step) const {
 
 void DisplayList::Add(Op op, std::array<std::int32_t, 8> a) {
   if (steps.size() >= kMaxSteps) Invalid();
+  if (leaveOutDrawing && Draws(op)) return;
   const Step step{op, a};
   CheckStep(step);
   steps.push_back(step);

@@ -87,7 +87,16 @@ enum class Op : std::uint8_t {
   Image,         // image
   PatBlt,        // x y w h rop
   FillRegion,    // region brushSlot (-1: the selected brush)
+  // EMF+ in an EMF's comments: a polygon in the reference device's pixels, in a colour with
+  // its alpha (0xAARRGGBB).
+  BlendPolygon,  // first count argb
 };
+
+// The steps that draw, as opposed to those that change the device context.
+constexpr bool Draws(Op op) {
+  return op >= Op::LineTo || op == Op::FillPath || op == Op::StrokePath ||
+         op == Op::StrokeAndFillPath;
+}
 
 struct Step {
   Op op;
@@ -180,6 +189,9 @@ class DisplayList {
   std::vector<ObjectSpec> objects;
   std::vector<RegionSpec> regions;
   std::int64_t bitmapPixels = 0;
+  // While set, steps that draw are left out: an EMF's own drawing of what its EMF+ records
+  // drew already.
+  bool leaveOutDrawing = false;
 
   void Add(Op op, std::array<std::int32_t, 8> a = {});
   // Each returns the index the step names it by.

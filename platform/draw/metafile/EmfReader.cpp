@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -219,8 +220,48 @@ void EmfReader::ReadRecord(std::uint32_t type, const Record& r) {
     case 84:
       Text(type, r);
       break;
+    case 70:
+      Comment(r);
+      break;
     default:
       break;  // not drawn: comments, escapes, palettes and the rest
+  }
+}
+
+// EMF+ records in a comment. Of them we draw what LibreOffice writes for transparency, solid
+// polygons in a colour with alpha; the EMF records after such a one are its opaque stand-in,
+// left out until EmfPlusGetDC hands the drawing back to them.
+void EmfReader::Comment(const Record& r) {
+  constexpr std::uint32_t kEmfPlus = 0x2B464D45;
+  constexpr std::uint16_t kGetDc = 0x4004, kFillPolygon = 0x400C;
+  if (r.Size() < 16 || r.U32(12) != kEmfPlus) return;
+  const Record data = r.Sub(12, std::min<std::size_t>(r.U32(8), r.Size() - 12));
+  for (std::size_t at = 4; at + 12 <= data.Size();) {
+    const std::uint16_t type = data.U16(at), flags = data.U16(at + 2);
+    const std::uint32_t size = data.U32(at + 4), dataSize = data.U32(at + 8);
+    if (size < 12 || size > data.Size() - at || dataSize > size - 12) return;
+    const Record plus = data.Sub(at + 12, dataSize);
+    constexpr std::uint16_t kSolid = 0x8000, kShort = 0x4000, kRelative = 0x0800;
+    if (type == kGetDc) {
+      list_.leaveOutDrawing = false;
+    } else if (type == kFillPolygon && (flags & kSolid) && !(flags & kRelative)) {
+      const std::uint32_t argb = plus.U32(0), count = plus.U32(4);
+      const auto first = static_cast<std::int32_t>(list_.points.size());
+      plus.NeedItems(8, count, (flags & kShort) ? 4 : 8);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (flags & kShort) {
+          list_.points.push_back({plus.I16(8 + 4 * k), plus.I16(10 + 4 * k)});
+        } else {
+          list_.points.push_back({static_cast<std::int32_t>(std::lround(plus.F32(8 + 8 * k))),
+                                  static_cast<std::int32_t>(std::lround(plus.F32(12 + 8 * k)))});
+        }
+      }
+      list_.leaveOutDrawing = false;
+      list_.Add(Op::BlendPolygon,
+                {first, static_cast<std::int32_t>(count), static_cast<std::int32_t>(argb)});
+      list_.leaveOutDrawing = true;
+    }
+    at += size;
   }
 }
 
@@ -255,8 +296,24 @@ void EmfReader::PatternBrush(std::uint32_t type, const Record& r) {
   DibReader::Options options;
   options.usage = r.U32(12);
   options.pixelsLeft = DisplayList::kMaxBitmapPixels - list_.bitmapPixels;
-  const auto bitmap =
-      DibReader::Read(r.Sub(r.U32(16), r.U32(20)), r.Sub(r.U32(24), r.U32(28)), options);
+  Record info = r.Sub(r.U32(16), r.U32(20));
+  // A mono brush's colours are the text and background colours whatever its table says (and
+  // gnuplot writes none): its bits are read as black and white, and coloured when it paints.
+  std::vector<std::uint8_t> mono;
+  if (type == 93) {
+    const std::uint32_t headerSize = info.U32(0);
+    if (headerSize < 40) Invalid();
+    const std::uint8_t* header = info.Bytes(0, 40);
+    mono.assign(header, header + 40);
+    mono[32] = 2;  // two colours used
+    mono[33] = mono[34] = mono[35] = 0;
+    mono[0] = 40;
+    mono[1] = mono[2] = mono[3] = 0;
+    mono.insert(mono.end(), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0});
+    info = Record(mono.data(), mono.size());
+    options.usage = 0;
+  }
+  const auto bitmap = DibReader::Read(info, r.Sub(r.U32(24), r.U32(28)), options);
   ObjectSpec brush{ObjectSpec::Kind::Brush};
   if (bitmap) {
     brush.style = 3;  // BS_PATTERN

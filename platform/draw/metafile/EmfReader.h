@@ -27,6 +27,7 @@ class EmfReader {
   void Pen(const Record& r, bool extended);
   void PatternBrush(std::uint32_t type, const Record& r);
   void Font(const Record& r);
+  void Comment(const Record& r);
 
   DisplayList& list_;
 };

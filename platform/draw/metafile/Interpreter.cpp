@@ -132,11 +132,7 @@ bool Interpreter::Pen(StrokeStyle& style) const {
 void Interpreter::Fill(const Path& path, const ObjectSpec& brush) {
   FillStyle fill;
   if (!Brush(brush, fill)) return;
-  if (!clipSent_ || dc_.Now().clip != applied_) {
-    applied_ = dc_.Now().clip;
-    clipSent_ = true;
-    canvas_.SetClip(applied_);
-  }
+  SendClip();
   fill.crisp = !path.HasCurves();
   canvas_.Fill(path, dc_.Now().fillMode == 2, fill, Rop2());
 }
@@ -144,11 +140,7 @@ void Interpreter::Fill(const Path& path, const ObjectSpec& brush) {
 void Interpreter::Paint(bool fill) {
   if (dc_.InPath()) return;
   if (shape_.Empty()) return;
-  if (!clipSent_ || dc_.Now().clip != applied_) {
-    applied_ = dc_.Now().clip;
-    clipSent_ = true;
-    canvas_.SetClip(applied_);
-  }
+  SendClip();
   const Raster raster = Rop2();
   StrokeStyle stroke;
   const bool outline = Pen(stroke);
@@ -159,6 +151,13 @@ void Interpreter::Paint(bool fill) {
   }
   if (outline) canvas_.Stroke(shape_, stroke, raster);
   shape_.Clear();
+}
+
+void Interpreter::SendClip() {
+  if (clipSent_ && dc_.Now().clip == applied_) return;
+  applied_ = dc_.Now().clip;
+  clipSent_ = true;
+  canvas_.SetClip(applied_);
 }
 
 void Interpreter::StartFromPosition() {
@@ -402,6 +401,26 @@ void Interpreter::Draw(const Step& step) {
     case Op::FillRegion:
       FillRegion(step);
       break;
+    case Op::BlendPolygon: {
+      const Pt* p = points(a[0]);
+      Path polygon;
+      for (std::int32_t k = 0; k < a[1]; ++k) {
+        const DevicePoint d = dc_.MapRegion(p[k].x, p[k].y);
+        if (k == 0) {
+          polygon.MoveTo(d);
+        } else {
+          polygon.LineTo(d);
+        }
+      }
+      polygon.Close();
+      const auto argb = static_cast<std::uint32_t>(a[2]);
+      FillStyle style;
+      style.colour = argb & 0xFFFFFF;
+      style.alpha = static_cast<std::uint8_t>(argb >> 24);
+      SendClip();
+      canvas_.Fill(polygon, false, style, Raster::Copy);
+      break;
+    }
     default:
       break;
   }
@@ -464,11 +483,7 @@ void Interpreter::PatBlt(const Step& step) {
   box.Close();
   FillStyle style;
   if (!Brush(brush, style)) return;
-  if (!clipSent_ || dc_.Now().clip != applied_) {
-    applied_ = dc_.Now().clip;
-    clipSent_ = true;
-    canvas_.SetClip(applied_);
-  }
+  SendClip();
   style.crisp = true;
   canvas_.Fill(box, false, style, raster);
 }
@@ -481,11 +496,7 @@ void Interpreter::Image(const Step& step) {
   draw.toDevice = dc_.ToDevice();
   draw.raster = BlitRaster(image.rop);
   if (draw.raster == Raster::Nop) return;
-  if (!clipSent_ || dc_.Now().clip != applied_) {
-    applied_ = dc_.Now().clip;
-    clipSent_ = true;
-    canvas_.SetClip(applied_);
-  }
+  SendClip();
   canvas_.Image(draw);
 }
 
@@ -512,11 +523,7 @@ void Interpreter::Text(const Step& step) {
   draw.colour = s.textColour;
   draw.opaqueBackground = s.bkMode == 2 && !(text.options & kOpaque);
   draw.background = s.bkColour;
-  if (!clipSent_ || s.clip != applied_) {
-    applied_ = s.clip;
-    clipSent_ = true;
-    canvas_.SetClip(applied_);
-  }
+  SendClip();
   const auto& [l, t, r, b] = text.rect;
   const bool box = text.hasRect && (text.options & (kOpaque | kClipped)) && (l != r && t != b);
   if (box && (text.options & kOpaque)) {

@@ -44,6 +44,8 @@ class Interpreter {
   void FillRegion(const Step& step);
   // Lines go on from the current position, in a path or not.
   void StartFromPosition();
+  // The device context's clip to the canvas, when it has changed.
+  void SendClip();
 
   const DisplayList& list_;
   Canvas& canvas_;

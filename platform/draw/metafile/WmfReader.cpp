@@ -5,7 +5,10 @@
 #include <optional>
 #include <utility>
 
+#include "platform/Exception.h"
+#include "platform/draw/Picture.h"
 #include "platform/draw/metafile/DibReader.h"
+#include "platform/draw/metafile/EmfReader.h"
 #include "platform/draw/metafile/ReaderTools.h"
 
 namespace platform::metafile {
@@ -87,6 +90,7 @@ void WmfReader::Read(const std::uint8_t* data, std::size_t length, DisplayList& 
     if (records.size() > DisplayList::kMaxSteps) Invalid();
     at += words * 2;
   }
+  if (EmbeddedEmf(records, list)) return;
   if (placeable) {
     const auto [l, t, r, b, inch] = *placeable;
     const double perInch = inch > 0 ? inch : 1440;
@@ -105,6 +109,40 @@ void WmfReader::Read(const std::uint8_t* data, std::size_t length, DisplayList& 
     list.SetFrame(0, 0, w, h, w, h);
   }
   for (const auto& [function, r] : records) reader.ReadRecord(function, r);
+}
+
+bool WmfReader::EmbeddedEmf(const std::vector<std::pair<std::uint16_t, Record>>& records,
+                            DisplayList& list) {
+  // META_ESCAPE MFCOMMENT records of "WMFC", each a piece of the EMF: identifier, type,
+  // version, checksum, flags, record count, this piece's size, what remains, the whole size.
+  constexpr std::uint32_t kWmfc = 0x43464D57;
+  std::vector<std::uint8_t> emf;
+  std::uint32_t whole = 0;
+  for (const auto& [function, r] : records) {
+    if (function != 0x0626 || r.Size() < 38 || r.U16(0) != 15 || r.U32(4) != kWmfc ||
+        r.U32(8) != 1) {
+      continue;
+    }
+    const std::uint32_t piece = r.U32(26);
+    whole = r.U32(34);
+    if (piece > r.Size() - 38 || whole > Picture::kMaxFileBytes) return false;
+    const std::uint8_t* bytes = r.Bytes(38, piece);
+    emf.insert(emf.end(), bytes, bytes + piece);
+    if (emf.size() > whole) return false;
+  }
+  if (emf.empty() || emf.size() != whole || !EmfReader::Recognises(emf.data(), emf.size())) {
+    return false;
+  }
+  // The EMF is the picture its writer meant, with what a WMF cannot say; one that does not
+  // read leaves the WMF's own records to draw.
+  DisplayList embedded;
+  try {
+    EmfReader::Read(emf.data(), emf.size(), embedded);
+  } catch (const Exception&) {
+    return false;
+  }
+  list = std::move(embedded);
+  return true;
 }
 
 std::int32_t WmfReader::Take(std::int32_t object, std::int32_t region) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/draw/metafile/DisplayList.h"
@@ -18,6 +19,10 @@ class WmfReader {
 
  private:
   explicit WmfReader(DisplayList& list) : list_(list) {}
+  // The EMF a WMF carries in its comments (LibreOffice writes one), read instead of the WMF's
+  // own records; false when there is none whole.
+  static bool EmbeddedEmf(const std::vector<std::pair<std::uint16_t, Record>>& records,
+                          DisplayList& list);
   void ReadRecord(std::uint16_t function, const Record& r);
   // A new object takes the lowest free slot of the table.
   std::int32_t Take(std::int32_t object, std::int32_t region = -1);
