@@ -5,10 +5,13 @@
 // The peak memory of the whole run is reported as maxrss_mb.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/draw/Picture.h"
@@ -52,6 +55,36 @@ void HostileMetafile(benchmark::State& state) {
   state.counters["refused"] = refused;
   state.counters["maxrss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
+// The reference: cairo alone filling and outlining 780,000 small rectangles of the same kind
+// at 1600 x 1200, as the reader drew them before (antialiased, stroked), with no file at all.
+void CairoAloneRectangles(benchmark::State& state) {
+  testing_support::Lcg random;
+  std::vector<std::array<double, 4>> rects(780'000);
+  for (auto& r : rects) {
+    const int x = random.Next(990), y = random.Next(990);
+    r = {x * 1.6, y * 1.2, (1 + random.Next(10)) * 1.6, (1 + random.Next(10)) * 1.2};
+  }
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = CpuSeconds();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1600, 1200);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_line_width(cr, 1.4);
+    for (const auto& [x, y, w, h] : rects) {
+      cairo_rectangle(cr, x, y, w, h);
+      cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    cpu = CpuSeconds() - start;
+  }
+  state.counters["draw_cpu_ms"] = cpu * 1000;
+}
+BENCHMARK(CairoAloneRectangles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(HostileMetafile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -79,9 +79,9 @@ class Recorder : public Canvas {
   }
   void Stroke(const Path& path, const StrokeStyle& style, Raster raster) override {
     char head[96];
-    std::snprintf(head, sizeof head, "stroke %06X w%.2f dashes%zu raster%d", style.colour,
-                  style.width * std::sqrt(std::abs(style.penSpace.Det())), style.dashes.size(),
-                  static_cast<int>(raster));
+    std::snprintf(head, sizeof head, "stroke %06X w%.2f dashes%d raster%d", style.colour,
+                  style.width * std::sqrt(std::abs(style.penSpace.Det())),
+                  static_cast<int>(style.dashes.size()), static_cast<int>(raster));
     log.push_back(head + Describe(path));
   }
   double Text(const TextDraw& t) override {

@@ -329,6 +329,16 @@ std::vector<RenderCase> RenderCases() {
            .Bytes(),
        {},
        {{40, 40, kRed}, {41, 40, kBlue}, {40, 41, kBlue}, {41, 41, kRed}}},
+      {"EmfAdjacentBandsLeaveNoSeam",  // as a gradient's bands meet, on a slant
+       EmfWriter(100, 100)
+           .Brush(1, kRed)
+           .Select(1)
+           .NullPen()
+           .Points(3, {{0, 0}, {100, 0}, {0, 100}})
+           .Points(3, {{100, 0}, {100, 100}, {0, 100}})
+           .Bytes(),
+       {},
+       {{50, 50, kRed}, {49, 50, kRed}, {50, 49, kRed}, {30, 70, kRed}, {70, 29, kRed}}},
       {"WmfPatBltFillsWithTheBrush",
        WmfWriter({0, 0, 100, 100}, 96)
            .Brush(kRed)

@@ -103,10 +103,15 @@ template <class Draw>
 void CairoCanvas::Xor(const std::array<double, 4>& bounds, Draw draw) {
   double cl, ct, cr, cb;
   cairo_clip_extents(cr_, &cl, &ct, &cr, &cb);
-  const int x0 = static_cast<int>(std::floor(std::max({bounds[0], cl, 0.0})));
-  const int y0 = static_cast<int>(std::floor(std::max({bounds[1], ct, 0.0})));
-  const int x1 = static_cast<int>(std::ceil(std::min({bounds[2], cr, double(size_.width)})));
-  const int y1 = static_cast<int>(std::ceil(std::min({bounds[3], cb, double(size_.height)})));
+  // Within the picture before they become whole pixels: the bounds may be anywhere.
+  const double w = size_.width, h = size_.height;
+  const auto within = [](double v, double limit) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, limit) : 0.0;
+  };
+  const int x0 = static_cast<int>(std::floor(within(std::max(bounds[0], cl), w)));
+  const int y0 = static_cast<int>(std::floor(within(std::max(bounds[1], ct), h)));
+  const int x1 = static_cast<int>(std::ceil(within(std::min(bounds[2], cr), w)));
+  const int y1 = static_cast<int>(std::ceil(within(std::min(bounds[3], cb), h)));
   if (x1 <= x0 || y1 <= y0) return;
   CairoPtr<cairo_surface_t> scratch(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0));

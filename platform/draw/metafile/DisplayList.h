@@ -13,6 +13,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/draw/Bitmap.h"
+#include "platform/draw/Metafile.h"
 
 namespace platform::metafile {
 
@@ -165,8 +166,8 @@ constexpr Transform kIdentity{1, 0, 0, 1, 0, 0};
 class DisplayList {
  public:
   // What one file may make us hold.
-  static constexpr std::size_t kMaxSteps = std::size_t{1} << 20;
-  static constexpr std::int64_t kMaxBitmapPixels = Bitmap::kMaxPixels;
+  static constexpr std::size_t kMaxSteps = Metafile::kMaxRecords;
+  static constexpr std::int64_t kMaxBitmapPixels = Metafile::kMaxBitmapPixels;
   static constexpr std::size_t kMaxObjectSlots = 0x10000;
 
   bool enhanced = false;

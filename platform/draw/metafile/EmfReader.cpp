@@ -252,8 +252,10 @@ void EmfReader::Comment(const Record& r) {
         if (flags & kShort) {
           list_.points.push_back({plus.I16(8 + 4 * k), plus.I16(10 + 4 * k)});
         } else {
-          list_.points.push_back({static_cast<std::int32_t>(std::lround(plus.F32(8 + 8 * k))),
-                                  static_cast<std::int32_t>(std::lround(plus.F32(12 + 8 * k)))});
+          const auto whole = [](float v) {
+            return static_cast<std::int32_t>(std::lround(std::clamp(v, -1e9f, 1e9f)));
+          };
+          list_.points.push_back({whole(plus.F32(8 + 8 * k)), whole(plus.F32(12 + 8 * k))});
         }
       }
       list_.leaveOutDrawing = false;
