@@ -42,7 +42,8 @@ def main(root):
     text = next((p.license.text for p in rules.all_license_paragraphs()
                  if p.license.synopsis == "CC-BY-SA-4.0"), "")
     shipped = (root / "LICENSES/CC-BY-SA-4.0.txt").read_text(encoding="utf-8")
-    if [l.rstrip() for l in text.splitlines()] != [l.rstrip() for l in shipped.splitlines()]:
+    if [l.expandtabs().rstrip() for l in text.splitlines()] != [
+            l.expandtabs().rstrip() for l in shipped.splitlines()]:
         failures.append("debian/copyright's CC-BY-SA-4.0 differs from LICENSES/CC-BY-SA-4.0.txt")
 
     for failure in failures:
