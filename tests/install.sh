@@ -28,10 +28,14 @@ for n in 16 24 32 48 64 128 256; do
   png=share/icons/hicolor/${n}x${n}/apps/sharobros.png
   [ "$(identify -format %wx%h "$png")" = "${n}x${n}" ] || fail "$png is not ${n}x${n}"
 done
-desktop-file-validate share/applications/ru.sharobros.Sharobros.desktop
-appstreamcli validate --no-net --pedantic share/metainfo/ru.sharobros.Sharobros.metainfo.xml \
-  >"$work/appstream.log" || { cat "$work/appstream.log"; fail "the metainfo does not validate"; }
-grep -q "release version=\"$version\"" share/metainfo/ru.sharobros.Sharobros.metainfo.xml ||
+# Hints too are reported, on standard output.
+hints=$(desktop-file-validate share/applications/ru.sharobros.sharobros.desktop) && [ -z "$hints" ] ||
+  fail "the desktop entry does not validate: $hints"
+# Offline: the screenshots are web addresses. Clean means not even a pedantic remark.
+appstreamcli validate --no-net --pedantic share/metainfo/ru.sharobros.sharobros.metainfo.xml \
+  >"$work/appstream.log" && ! grep -q '^[EWIP]:' "$work/appstream.log" ||
+  { cat "$work/appstream.log"; fail "the metainfo does not validate"; }
+grep -q "release version=\"$version\"" share/metainfo/ru.sharobros.sharobros.metainfo.xml ||
   fail "the metainfo's release is not $version"
 
 # The launcher, started from another folder with no display: the game says so and ends, but
