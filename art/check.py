@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 """Checks the generated files against what the game expects of them.
 
 Usage: check.py REPO_ROOT   (prints every problem and exits 1 if there are any)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Input handled with boxes stacked deep: a player who leaves "ПОПАЛ!!!" open while the chain
 // goes on stacks one nested loop a hit. Each mouse move over the top box (its OK button lit
 // and unlit, and drawn) should cost the same at any depth: compare the time per iteration

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The metafile work budget: each hostile file (tests/HostileMetafiles.h) read and drawn at
 // 1600 x 1200, as a level's background is at that window size. Target: each within 2 s and
 // 250 MB, or refused with the picture error. Run alone:

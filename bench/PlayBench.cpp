@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A minute of play on the real first level, on the headless backend: every timer tick of
 // the minute and a painted frame after each instant. Target: well under a second for the
 // minute (about 2,400 frames), so the real window keeps its 40 ticks a second with room

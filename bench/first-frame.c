@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* first-frame: how long until a rectangle of the X screen stops being black.
  *
  *   first-frame [--timeout S] X Y W H -- PROGRAM [ARGS...]

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* ref-hello: the start-up reference. A minimal SDL2 program the usual way: a full-screen
  * window, a renderer, one SDL2_ttf text in the middle of the screen, then it waits for quit.
  *

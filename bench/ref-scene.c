@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 /* ref-scene: the play-CPU reference. The game's play scene drawn the usual way with an
  * SDL_Renderer: the background texture stretched over the whole full-screen window (an
  * 800 x 600 logical size), three walking hooligans and the ball as textures, the score and

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A long run of the game in the replay harness, for the sanitizer build: wins, losses, boxes
 left open and stacked, and failing files (pictures, levels, the sound and the record file that
 are folders, FIFOs, too large or damaged), over and over for hours of virtual time.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real game in a 1920 x 1080 Xvfb screen, driven with xdotool, measured beside reference
 # programs run in the same screen in the same run; prints a table of figures and targets.
 #

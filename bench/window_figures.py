@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Figures for bench/window.sh, from what it measured; the targets live here.
 
     window_figures.py sharpness IMAGE.png   edge energy (mean squared Sobel gradient) of the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes OUT, a C++ source holding each file of INPUTS as a byte array named by NAMES.
 string(REPLACE "|" ";" inputs "${INPUTS}")
 string(REPLACE "|" ";" names "${NAMES}")

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (the posix-threads compilers), finding
 # libraries only in our own prefix (scripts/windows/build-deps) and running .exe under wine.
 #   cmake -S . -B build-windows/game -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

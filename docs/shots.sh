@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the play screenshots of the docs with the replay harness, on the game's own data:
 #   docs/play.png  the first level: a hooligan walking, the ball in flight beside him
 #   docs/hit.png   the second level: a hooligan just hit, the "ПОПАЛ!!!" box open (and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loads any bytes as the first level through the whole program on the replay backend, and
 // plays a few seconds of it: the hooligans walk, the ball is thrown, boxes open and close. The
 // rules must hold whatever the numbers (UBSan makes any overflow fatal), and nothing may end

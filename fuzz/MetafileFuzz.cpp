@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parses any bytes as a metafile (EMF or WMF, whichever they look like) and draws it at a
 // small size the first two bytes pick: a broken file may only give the picture error, and
 // what comes out is a bitmap of exactly the size asked for (within Bitmap's limits).

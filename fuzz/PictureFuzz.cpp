@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loads any bytes as a picture of the kind the first byte picks, draws it, and checks that
 // whatever comes out is a bitmap the drawing code can trust.
 

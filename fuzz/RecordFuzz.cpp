@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads any bytes as the record file, the two ways the game does: the best-result command's
 // number, and a win's "holds a time or not". They must agree: where the win finds a time the
 // command shows that time; where it finds none, the file is empty (the command shows 0) or

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads any bytes the way a level file is read: name, skip, background, skip, then the
 // seven numbers each on its own line. Only platform::Exception may come out.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes through the checks a sound file passes before the mixer sees it: once trimmed, no
 // chunk and no RIFF size claims a byte past the end of the file.
 

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the fuzzers' seed corpora: OUT/TextFileFuzz, OUT/PictureFuzz, OUT/MetafileFuzz,
 OUT/LevelLoadFuzz, OUT/RecordFuzz and OUT/WaveFuzz.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Positions and sizes add and subtract as 32-bit two's complement that wraps, as the game's
 // integers always did. A level may put a hooligan anywhere in the 32-bit range; far outside

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one little-endian reader: the formats we read ourselves (bitmap headers, icons,
 // metafiles, WAVE) all store their numbers that way, whatever the machine's own order.

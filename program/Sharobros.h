@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program: the application with its title, the menu window first (the main window),
 // then the game window, then the event loop.

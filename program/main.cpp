@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // sharobros: the game in a real window, the whole display or (--window) a window of its own.
 
 #include <cstdio>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // sharobros-replay: the game on a headless backend, driven by a script, printing a trace.
 // Usage: sharobros-replay [--screen WxH] [SCRIPT]   (standard input without SCRIPT)
 

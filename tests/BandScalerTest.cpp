@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A picture scaled in bands while its rows still arrive, as a JPEG's do from the decoder:
 // each band waits for the rows it reads, so the picture comes out as if it had been whole.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A bot plays the game's own five levels to the end, aiming at the hooligans.
 //
 // It reads the play from `state`, works out where each hooligan will walk, and picks the

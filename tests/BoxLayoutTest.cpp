@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Box text of any length: wrapped in time that follows its length, clipped to the screen;
 // boxes nested to any depth cost the same to draw as one.
 

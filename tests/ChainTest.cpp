@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The level chain: finishing a level loads the next one, the last one wins the game.
 
 #include <gtest/gtest.h>

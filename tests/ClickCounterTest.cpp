@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Double-clicks told apart on Wayland as SDL tells them apart on X11.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the screen shows and what is presented: layers composed bottom to top, the logical
 // screen at scale 1, captions and sprites drawn at the window's resolution, and only damaged
 // rectangles presented.

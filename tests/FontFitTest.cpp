@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The faces that stand in for the game window's fonts fit its layout: measured with the
 // files fontconfig resolves on this machine, through the toolkit the game draws with.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Metafiles made to cost as much as a file under the picture size limit can ask for: a
 // designer's mistake or a hostile download. Each must be drawn at 1600 x 1200 within the work

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hostile files and numbers through the real program: level files, pictures, sounds and record
 // files that are not plain files, that claim huge sizes, or that hold numbers at the ends of
 // the 32-bit range. Each ends in its box (or plays on) within seconds, with memory bounded.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The toolkit's layers include only downwards: the order is the table in platform/README.md.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the first level file through the new-game command: what ends up in the play state,
 // on screen and in the error box, byte for byte.
 

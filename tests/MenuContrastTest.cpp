@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every caption of the menu reads against the picture behind it: a contrast ratio of relative
 // luminances of at least 3:1, as WCAG asks of large text. The captions keep their colours; the
 // menu picture (img/vokzal.jpg) has to give each one a ground it stands out from.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Metafiles at the level of what they ask to be drawn, no pixels: an EMF record and its WMF
 // twin make the same drawing, and the device context keeps its state as GDI does.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Metafiles made to cost all a file under the picture size limit can ask for: each is drawn at
 // 1600 x 1200 or refused with the picture error, never left to freeze the game. How long each
 // takes is bench/MetafileBench.cpp's business.

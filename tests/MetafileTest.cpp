@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Metafile pictures: fixture EMF and WMF files drawn at the sizes they are shown at and
 // compared with the colours expected at known points; broken files refused whole.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Play on the headless backend: the hooligans' walk, the ball's flight, losing, and hits.
 //
 // Every game here starts with a click on "НОВАЯ ИГРА" at t = 1000, so the play timers

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The best time: kept in kvor.dat by a win, shown by the menu's best-result command.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text rendered at one size where it was laid out at another: a caption read from a level
 // file may hold bytes that are not UTF-8, each of which stands for U+FFFD.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up, the menu's new-game and exit commands, and the game window's own handlers,
 // driven through sharobros-replay.
 

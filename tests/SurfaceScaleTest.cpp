@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Wayland surface's buffer at whole and fractional output scales, and the pointer in it.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The loop's timer queue on a clock the test sets: phase, lateness, order.
 
 #include <gtest/gtest.h>

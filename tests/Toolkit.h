@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The toolkit in-process: the real event loop on the replay backend, with the error box
 // installed as the program has it, and small test forms.

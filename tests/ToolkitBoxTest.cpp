@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Modal boxes: stacking, dismissing, the windows they disable, and the error box.
 
 #include <gtest/gtest.h>

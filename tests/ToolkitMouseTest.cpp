@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which control gets a click, and when clicks and double-clicks fire.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the toolkit draws: a form with a picture, a Cyrillic label, a flat button,
 // and an information box over it, saved with the replay `shot` command.
 // SHAROBROS_TOOLKIT_SHOT=docs/toolkit.png keeps the picture (the one in the docs).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Timers on the real event loop: every tick delivered, enabling, and timers that keep going
 // under boxes and hidden windows (the queue's own rules: TimerQueueTest).
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The checks a WAVE file passes before the mixer sees it, without a device.
 
 #include <gtest/gtest.h>

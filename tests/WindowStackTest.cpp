@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window stack's rules of focus, hover and capture, on small fake windows and components.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The game's command line, and its start without a display: the real binary, no window.
 # Usage: command-line.sh GAME VERSION
 set -uo pipefail

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package as a player gets it: installed with apt-get, the game started from its
 # desktop entry's Exec line (with the PATH a Debian login has, /usr/games in it) and played
 # under Xvfb to the menu and out with ВЫХОД (tests/xvfb-e2e.sh), then removed with apt-get,

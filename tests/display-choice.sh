@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Which display the game's window goes to when an X server and a Wayland compositor are both
 # named, and the Wayland window on a compositor without a seat: weston's headless backend
 # (no input at all) beside an Xvfb screen.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # shellcheck shell=bash
 # Sourced by the tests that run the game on a real display: a scratch folder $work, the
 # processes in $pids (ended when the test ends, with the folder), waiting for a condition,

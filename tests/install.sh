@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # `cmake --install` into a temporary prefix: what lands where, the desktop files validating,
 # and the launcher preparing the player's folder, started from elsewhere, also after the
 # installed tree has moved.

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The repository's licences: `reuse lint` passes (every file names its licence, every licence
 named has its text in LICENSES/), each file's licence as REUSE reads it (its header, or
 .reuse/dep5) is the one debian/copyright gives its path, and debian/copyright's full text of

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The same replay scripts through two builds of the harness (Linux, and Windows under wine):
 # each must print the same trace (line ends aside), leave the same kvor.dat and draw the same
 # pictures, pixel for pixel.

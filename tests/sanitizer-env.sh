@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a test binary of the sanitizer build with our sanitizer settings. It stands in as the
 # tests' launcher because gtest_discover_tests passes only the first entry of an
 # ENVIRONMENT list on to the tests it finds.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Wayland window moved to an output of another scale while it runs: weston (its X11
 # backend in Xvfb) with two outputs, scale 1 and scale 2, the game in --window on the first;
 # its title bar dragged onto the second with xdotool. The game must then draw everything

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The X11 window comes up full screen every time: RUNS starts of the game under openbox in
 # Xvfb, and under XWayland in weston (its X11 backend in Xvfb), each checked where the window
 # is and what the screen shows, then ended with SIGTERM.

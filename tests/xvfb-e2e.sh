@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The whole game in a real window under Xvfb, driven with xdotool as a player would: the
 # greeting dismissed with Enter, НОВАЯ ИГРА clicked where the menu draws it, the first level
 # on screen with its hooligan, a throw, Alt+F4 back to the menu, the best-result and authors

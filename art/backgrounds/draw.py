@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 """Draws the six backgrounds of Sharobros as SVG files.
 
 Every picture shares one flat style: a light sky gradient (light enough for the

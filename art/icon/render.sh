@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 # Renders the game's icon into the PNG sizes of the hicolor theme: dist/icons/NxN.png, and
 # into dist/windows/sharobros.ico. Run from anywhere (art/render runs it too).
 set -euo pipefail

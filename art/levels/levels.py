@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 """Writes the five level files of Sharobros in code page 1251, or checks them.
 
 A level file holds one item per line (CR LF line ends):

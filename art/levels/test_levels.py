@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 import os
 import sys
 import tempfile

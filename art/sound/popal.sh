@@ -1,4 +1,9 @@
 #!/bin/bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 # Synthesises the hit sound: a falling low thump under a short crack of noise.
 # Usage: popal.sh OUT.wav   (sox runs in repeatable mode, so the noise is the same every time)
 set -euo pipefail

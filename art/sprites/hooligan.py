@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: CC-BY-SA-4.0
+
 """Draws the hooligan sprite (43 x 84) pixel by pixel and writes it as a 24-bit BMP.
 
 Pure white (#FFFFFF) is the transparent colour in the game, so the figure never

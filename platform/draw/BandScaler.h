@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An opaque picture scaled smoothly into a new image in bands, on every core: what the
 // player waits for on a background's first drawing. The source may still be arriving (a

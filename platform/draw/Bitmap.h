@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A decoded picture in memory: 32-bit pixels, 0xAARRGGBB, rows top to bottom.
 

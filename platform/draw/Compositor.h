@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The picture of the screen at the window's real size, kept between frames. Changes damage
 // logical rectangles; once per pass of the event loop the damaged part, in device pixels, is

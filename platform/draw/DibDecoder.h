@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one reader of device-independent bitmaps (DIBs): the header that bitmap files, the
 // images in icons and metafiles' bitmaps all share, and the uncompressed pixels metafiles

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A font as the forms describe it: a family name, a height (negative: the em height in
 // pixels), and a colour.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A FreeType face on a font file's bytes, read whole: FreeType's own opening takes no names
 // outside the system's code page on Windows, and a player's folder may be named in Russian.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The faces the system has installed, asked by family name. One side per system: fontconfig,
 // or the Windows font list and the faces shipped beside the program. Internal to drawing.

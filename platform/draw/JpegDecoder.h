@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // libjpeg behind plain calls: errors come back as the library's message codes, numbered the
 // way the game reports them ("JPEG error #N"), instead of jumping out of the caller.

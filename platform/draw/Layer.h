@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the compositor composes: an opaque rectangle of the logical screen that draws itself.
 // Layers are given bottom to top; a window is one.

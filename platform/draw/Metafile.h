@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Windows metafiles, enhanced (EMF) and old-style (WMF, with or without the placeable
 // header), read by us and drawn with cairo at whatever size they are shown at. The reading and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Drawing into the screen in device pixels, in logical coordinates: what windows and
 // components use to paint themselves. Every operation is clipped (in 64 bits, before

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A picture loaded by its file's extension: JPEG, bitmap, icon, metafile (EMF or WMF). A JPEG
 // is checked when loaded and decoded when first drawn; a metafile is parsed when loaded and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Caches a component keeps of what it last drew (scaled pictures, rendered text), opaque
 // outside the drawing code.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Told of a picture's rows as a decoder makes them, so that work on them can begin before
 // the rest are decoded. Calls come from the decoding thread, in this order: Begin once, then

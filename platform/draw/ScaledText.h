@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A line of text for a screen larger than the logical one. Rendered at its size times the
 // scale, hinting makes glyph widths grow unevenly: a caption that just fits its box at the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The logical screen shown in a window of real pixels: scaled with its aspect kept and
 // centred, black bars beside or above it. Both directions of the one conversion live here:

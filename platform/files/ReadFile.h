@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The one way a file named from outside the program is read or written (level and record files,
 // pictures, the sound). A name may lead to a folder, a FIFO, a device or a huge file, and a

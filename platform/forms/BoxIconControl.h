@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The sign of a box's kind (BoxKind.h), drawn as shapes so it is sharp at any size: a disc
 // with "i", a triangle with "!", a disc with a cross. Nothing for BoxIcon::None.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A visual component of a window: a rectangle, drawn in the order the components were
 // created, receiving the mouse (LoopControl.h) when it is the topmost visible one under the

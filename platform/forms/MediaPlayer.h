@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A hidden player for one sound file at a time: a form's component on the application's one
 // sound output.

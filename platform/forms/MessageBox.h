@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The window of a modal box: a caption strip, the kind's icon, the text wrapped at half the
 // screen's width (as many lines as the screen holds), and an OK button, all of them the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A flat button with a caption: a raised edge under the mouse, a sunken edge with the
 // caption moved one pixel right and down while pressed. OnClick fires on release over it.

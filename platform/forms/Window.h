@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Anything that stands in the application's stacking order (LoopWindow.h): a form or a
 // message box. A window holds components, placed in screen coordinates (a form covers the screen

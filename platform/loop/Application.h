@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The application object: the forms, the timers, and the one event loop (nested for every
 // modal window). It reads time and input only from its Backend, keeps the windows in a

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the event loop needs from the machine: a clock, input, presentation, the display,
 // and a place to report what happens. Two implementations:

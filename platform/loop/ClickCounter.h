@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tells double-clicks apart where the display system does not (Wayland): a press soon after
 // the last one, near it, continues a run of clicks, as SDL counts them on X11.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Sleeping until the display has something to say or a time has come, to the microsecond and
 // with one system call, where the display's connection can be waited on directly (X11).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the loop needs of a component under the pointer (forms implement it): where it is,
 // whether it shows, and what the mouse does to it. The window stack keeps which of them has

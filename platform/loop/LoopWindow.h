@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What the loop needs of a window in its stacking order (forms and boxes implement it): its
 // life (created, shown, closed, activated, the screen resized, a modal loop ending), keys,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game's real window, on the display this session has. On Linux that is the Wayland
 // compositor when one answers (WaylandBackend), else the X server (SdlBackend on SDL's X11

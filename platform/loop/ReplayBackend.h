@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The headless backend of the replay harness: a virtual clock starting at 0, input from a
 // script, and a trace of what happened on the output, each line stamped with the virtual

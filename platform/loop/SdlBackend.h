@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The real backend on X11 and Windows: one window, full-screen on the desktop (or a resizable
 // window), whose own pixels the application draws into: the changed rectangles are copied and

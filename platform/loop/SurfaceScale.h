@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A Wayland surface's two sizes: the compositor's logical coordinates, in which the window's
 // size and the pointer come, and its buffer's pixels, which the game draws. A scale is in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A periodic event on the loop's timer queue. A late timer skips the ticks it missed and keeps
 // its phase: its next event is due one interval after the previous due time. Events never

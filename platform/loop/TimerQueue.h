@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The loop's timers in creation order, on the loop's clock. The loop asks it when to wake up
 // (NextDue) and which timer to run (TakeDue), one event at a time, between input events.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The visible windows in stacking order, which window has the focus, and where the mouse is:
 // the component under it (hover) and the one a press went to (capture), tracked once, here.

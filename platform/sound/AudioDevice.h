@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The sound output, opened on first use. Where no device can be opened the sound goes
 // nowhere (SDL's dummy output) rather than failing every play. Internal to the platform.

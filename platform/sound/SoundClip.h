@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One sound loaded into the mixer from the bytes of a RIFF WAVE file, played on a free channel.
 

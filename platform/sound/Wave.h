@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The checks a RIFF WAVE file passes before the mixer sees it. The mixer allocates what the
 // file claims before it reads it, so the claims are held to what the file really holds and to

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preloaded into the replay harness to kill it at a chosen moment while it replaces the
 // record file. SHAROBROS_FAULT names the moment:
 //   kill-mid-write      half of a write to the record's temporary file, then killed

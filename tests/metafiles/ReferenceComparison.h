@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Our drawing of a metafile written by a real program, beside LibreOffice's (or Inkscape's)
 // drawing of it (tests/metafiles/README.md). Shared by the comparison test and the report tool.

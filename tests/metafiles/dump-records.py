@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Lists a metafile's records (EMF or WMF, placeable or not), one a line, with what matters
 for drawing them: raster operations, brush styles, bitmap depths, EMF+ records in comments.
 

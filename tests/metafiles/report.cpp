@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints, for every row of expected.tsv, the figure our drawing of the export scores against
 // the reference, beside its target, as a Markdown table; and writes each pair side by side
 // (reference, ours, where they differ) into the folder given, for a person to look at.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What files the game opens and writes look like to a POSIX system: FIFOs, devices, links,
 // permissions, locks held by live writers, and the system's own code page table.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Metafiles written by LibreOffice, Inkscape, gnuplot and pstoedit, drawn by us and compared
 // with LibreOffice's or Inkscape's drawing of each (tests/metafiles/README.md). Here only: the
 // faces a Windows system picks for their text are not the ones the references were drawn with.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults while a win replaces the record, made with what a POSIX system offers: a process
 // killed at chosen points (a preloaded library), another user, a full file system.
 

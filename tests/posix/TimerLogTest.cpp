@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The timer log that bench/window.sh reads: one "NAME DUE FIRED" line per event, readable
 // while the program still runs (it may be killed, not ended).
 

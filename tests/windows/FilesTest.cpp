@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What files the game opens and writes look like to Windows: devices and pipes, files other
 // programs hold open, and a writer's temporary file held open while it writes.
 

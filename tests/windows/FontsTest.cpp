@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The faces the forms name, found on Windows: an installed outline face with Cyrillic, or
 // the stand-in shipped in fonts\ beside the program (never a bitmap .fon face).
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a played metafile asks of whatever draws it, in our pixels: the cairo canvas draws it,
 // the work estimate counts its cost, and the tests write it down.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // GDI's device context as a metafile drives it: the objects made and selected, the mapping
 // from logical units onto our pixels, the saved states, the clip and the path being built.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Device-independent bitmaps as metafiles carry them: a header, colours, then rows
 // (uncompressed, bit fields, RLE8, RLE4, or a whole JPEG).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A metafile read into a list of drawing steps, the same for EMF and WMF. Each step is an
 // operation and up to eight numbers, in the file's logical units; what does not fit in eight

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Plays a display list onto a canvas: the device context follows the state steps, and each
 // drawing step becomes paths, text and images in our pixels.

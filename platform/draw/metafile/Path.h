@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A path in our pixels: moves, lines, cubic curves and closes, as cairo takes them, kept here
 // so that the device context and the tests need no cairo.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One record's bytes, little-endian; every read is checked against them, and a read outside
 // them refuses the whole file.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What drawing a played metafile would cost, counted instead of drawn: edges by the rows they
 // cross, pixels covered, glyphs and bitmap pixels, each weighed by what cairo takes for it on

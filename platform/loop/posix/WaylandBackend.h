@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The game's window as a Wayland client of its own: no SDL video, no GL. It draws the way
 // the X11 path does, into the window's own pixels at the surface's real pixel size, and hands

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Links every Windows library and uses each a little; the versions go to stdout.
 #include <SDL.h>
 #include <SDL_image.h>
