@@ -5,13 +5,16 @@
 // Metafile pictures: fixture EMF and WMF files drawn at the sizes they are shown at and
 // compared with the colours expected at known points; broken files refused whole.
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/draw/Picture.h"
@@ -103,6 +106,42 @@ std::pair<std::string, std::string> Dib32(const std::vector<std::uint32_t>& pixe
   testing_support::ByteBuffer bits;
   for (std::uint32_t p : pixels) bits.U32(p);
   return {info.s, bits.s};
+}
+
+// A DIB whose rows are a whole PNG of `width` x `height` pixels (0xRRGGBB, from the top), its
+// header claiming `claimed` sides.
+std::pair<std::string, std::string> PngDib(int width, int height,
+                                           const std::vector<std::uint32_t>& pixels,
+                                           std::pair<int, int> claimed) {
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888),
+      SDL_FreeSurface);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                pixels.data() + y * width, static_cast<std::size_t>(width) * 4);
+  }
+  std::vector<std::uint8_t> out(4096);
+  SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+  EXPECT_EQ(IMG_SavePNG_RW(surface.get(), rw, 0), 0);
+  const auto size = static_cast<std::size_t>(SDL_RWtell(rw));
+  SDL_RWclose(rw);
+  testing_support::ByteBuffer info;
+  info.Ints({40, claimed.first, claimed.second}).U16(1).U16(0);
+  info.Ints({5, static_cast<int>(size), 0, 0, 0, 0});
+  return {info.s, std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size))};
+}
+
+// A red square over the whole frame with a 2 x 2 PNG stretched over it (its record padded to
+// whole words after the PNG's end).
+std::string PngOverRed(std::pair<std::string, std::string> png) {
+  png.second.resize((png.second.size() + 3) / 4 * 4, '\0');
+  return EmfWriter(100, 100)
+      .Brush(1, kRed)
+      .Select(1)
+      .NullPen()
+      .Rect(0, 0, 100, 100)
+      .StretchDib(0, 0, 100, 100, 2, 2, png)
+      .Bytes();
 }
 
 std::vector<RenderCase> RenderCases() {
@@ -424,6 +463,23 @@ std::vector<RenderCase> RenderCases() {
        EmfWriter(100, 100).StretchDib(0, 0, 100, 100, 2, 2, Rle8Dib()).Bytes(),
        {},
        {{10, 10, kRed}, {90, 10, kBlue}, {10, 90, kBlue}}},
+      {"EmfPngBitmap",
+       PngOverRed(PngDib(2, 2, {kBlue, kGreen, kBlack, kYellow}, {2, 2})),
+       {},
+       {{20, 20, kBlue}, {80, 20, kGreen}, {20, 80, kBlack}, {80, 80, kYellow}}},
+      // A PNG that is broken, or not of its header's size, is skipped as a broken JPEG is.
+      {"EmfBrokenPngSkipped",
+       [] {
+         auto png = PngDib(2, 2, {kBlue, kBlue, kBlue, kBlue}, {2, 2});
+         png.second.resize(png.second.size() / 2);
+         return PngOverRed(png);
+       }(),
+       {},
+       {{20, 20, kRed}, {80, 80, kRed}}},
+      {"EmfPngOfAnotherSizeSkipped",
+       PngOverRed(PngDib(2, 2, {kBlue, kBlue, kBlue, kBlue}, {2, 1})),
+       {},
+       {{20, 20, kRed}, {80, 80, kRed}}},
       {"EmfUserStyleDashes",
        EmfWriter(100, 100)
            .UserPen(1, kBlack, 4, {20, 20})

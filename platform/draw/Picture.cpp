@@ -4,11 +4,8 @@
 
 #include "platform/draw/Picture.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +15,11 @@
 
 #include "platform/Exception.h"
 #include "platform/LittleEndian.h"
-#include "platform/SdlPtr.h"
 #include "platform/draw/DibDecoder.h"
 #include "platform/draw/JpegDecoder.h"
 #include "platform/draw/Metafile.h"
 #include "platform/draw/RowSink.h"
+#include "platform/draw/SdlImageDecoder.h"
 #include "platform/files/ReadFile.h"
 
 namespace platform {
@@ -94,8 +91,6 @@ PictureKind KindOfExtension(std::string_view extension) {
   return PictureKind::None;
 }
 
-bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
-
 // SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
 // header could ask for gigabytes. The claim of the BMP info header at `at`, read as SDL reads
 // it (a short file as zeros), is checked first: sides and pixels within Bitmap's limits, and
@@ -134,30 +129,8 @@ bool IconClaimFits(const Bytes& bytes) {
   return true;
 }
 
-// Decodes a bitmap or icon through SDL_image into 0xAARRGGBB; nullopt when it is not valid.
-std::optional<Bitmap> DecodeWithSdl(const Bytes& bytes, SDL_Surface* (*load)(SDL_RWops*)) {
-  if (bytes.empty() || bytes.size() > INT_MAX) return std::nullopt;
-  const RwPtr rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
-  if (!rw) return std::nullopt;
-  SurfacePtr loaded(load(rw.get()));
-  if (!loaded || !SideFits(loaded->w) || !SideFits(loaded->h)) return std::nullopt;
-  const SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb || argb->w != loaded->w || argb->h != loaded->h) return std::nullopt;
-  loaded.reset();  // at most two copies of the pixels at a time
-
-  Bitmap bitmap;
-  bitmap.width = argb->w;
-  bitmap.height = argb->h;
-  const auto width = static_cast<std::size_t>(argb->w);
-  bitmap.pixels.resize(width * static_cast<std::size_t>(argb->h));
-  if (SDL_LockSurface(argb.get()) != 0) return std::nullopt;
-  const auto* source = static_cast<const std::uint8_t*>(argb->pixels);
-  for (int y = 0; y < argb->h; ++y) {
-    std::memcpy(bitmap.pixels.data() + static_cast<std::size_t>(y) * width,
-                source + static_cast<std::ptrdiff_t>(y) * argb->pitch, width * 4);
-  }
-  SDL_UnlockSurface(argb.get());
-  return bitmap;
+std::optional<Bitmap> Decode(const Bytes& bytes, sdlimage::Format format) {
+  return sdlimage::Decode(bytes.data(), bytes.size(), format);
 }
 
 Content Decoded(PictureKind kind, Bitmap bitmap) {
@@ -192,14 +165,14 @@ Content Load(PictureKind kind, Bytes bytes) {
     case PictureKind::Jpeg:
       return LoadJpeg(std::move(bytes));
     case PictureKind::Bitmap: {
-      auto bitmap = BitmapClaimFits(bytes) ? DecodeWithSdl(bytes, IMG_LoadBMP_RW) : std::nullopt;
+      auto bitmap = BitmapClaimFits(bytes) ? Decode(bytes, sdlimage::Format::Bitmap) : std::nullopt;
       if (!bitmap) throw Exception("Bitmap image is not valid");
       // Bitmaps are opaque; their transparent colour is the drawing code's business.
       for (std::uint32_t& pixel : bitmap->pixels) pixel |= 0xFF000000u;
       return Decoded(kind, std::move(*bitmap));
     }
     case PictureKind::Icon: {
-      auto bitmap = IconClaimFits(bytes) ? DecodeWithSdl(bytes, IMG_LoadICO_RW) : std::nullopt;
+      auto bitmap = IconClaimFits(bytes) ? Decode(bytes, sdlimage::Format::Icon) : std::nullopt;
       if (!bitmap) throw Exception("Icon image is not valid");
       return Decoded(kind, std::move(*bitmap));
     }

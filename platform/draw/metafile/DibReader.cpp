@@ -6,17 +6,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/LittleEndian.h"
 #include "platform/draw/DibDecoder.h"
 #include "platform/draw/JpegDecoder.h"
+#include "platform/draw/SdlImageDecoder.h"
 
 namespace platform::metafile {
 namespace {
 
-constexpr std::uint32_t kRle8 = 1, kRle4 = 2, kJpeg = 4;
+constexpr std::uint32_t kRle8 = 1, kRle4 = 2, kJpeg = 4, kPng = 5;
 
 dib::Header ReadHeader(const Record& info) {
   const std::uint32_t size = info.U32(0);
@@ -79,6 +82,19 @@ std::vector<std::uint8_t> DecodeRle(const Record& bits, std::int64_t width, std:
   return out;
 }
 
+// The sides a PNG's header (its first chunk) gives; {0, 0} when the bytes do not start so.
+std::pair<std::int64_t, std::int64_t> PngSides(std::span<const std::uint8_t> png) {
+  static constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (png.size() < 24 || !std::equal(std::begin(kStart), std::end(kStart), png.begin())) {
+    return {0, 0};
+  }
+  const auto big = [&](std::size_t at) {
+    return std::int64_t{png[at]} << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+  };
+  return {big(16), big(20)};
+}
+
 }  // namespace
 
 std::optional<Bitmap> DibReader::Read(const Record& info, const Record& bits,
@@ -96,6 +112,17 @@ std::optional<Bitmap> DibReader::Read(const Record& info, const Record& bits,
     if (jpeg::Decode(rows.data(), rows.size(), {}, bitmap) != 0) return std::nullopt;
     if (std::int64_t{bitmap.width} * bitmap.height > options.pixelsLeft) Invalid();
     return bitmap;
+  }
+  // A PNG must be of the header's size, which the limits above were checked on: SDL_image
+  // allocates whatever the PNG's own header claims before decoding.
+  if (h.compression == kPng) {
+    if (PngSides(rows) != std::pair{width, height}) return std::nullopt;
+    auto png = sdlimage::Decode(rows.data(), rows.size(), sdlimage::Format::Png);
+    if (!png || png->width != width || png->height != height) return std::nullopt;
+    if (!options.keepAlpha) {
+      for (std::uint32_t& pixel : png->pixels) pixel |= 0xFF000000u;
+    }
+    return png;
   }
   if (h.compression == kRle8 || h.compression == kRle4) {
     if (h.height < 0 || h.depth != (h.compression == kRle8 ? 8u : 4u)) return std::nullopt;

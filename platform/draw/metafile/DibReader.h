@@ -4,7 +4,7 @@
 
 #pragma once
 // Device-independent bitmaps as metafiles carry them: a header, colours, then rows
-// (uncompressed, bit fields, RLE8, RLE4, or a whole JPEG).
+// (uncompressed, bit fields, RLE8, RLE4, or a whole JPEG or PNG).
 
 #include <cstdint>
 #include <optional>
