@@ -6,6 +6,9 @@
 namespace platform {
 namespace {
 
+// The page's script is JavaScript, which clang-format would take for C++.
+// clang-format off
+
 // Gives the page back to the browser until `milliseconds` have passed (never, when negative),
 // or until the page wakes the game: SDL has queued an event, or the page's size has changed.
 EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
@@ -16,7 +19,9 @@ EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
       Module.sharobrosWake = null;
       resolve(woken);
     };
-    if (milliseconds >= 0) timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
+    if (milliseconds >= 0) {
+      timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
+    }
   });
 });
 
@@ -29,6 +34,8 @@ int WakeOnEvent(void*, SDL_Event*) {
 int PageWidth() { return EM_ASM_INT({ return Math.round(innerWidth * devicePixelRatio); }); }
 int PageHeight() { return EM_ASM_INT({ return Math.round(innerHeight * devicePixelRatio); }); }
 
+// clang-format on
+
 }  // namespace
 
 // The browser runs the page's events only while the game gives it back control: every wait is
@@ -39,9 +46,11 @@ DisplayWait::DisplayWait(SDL_Window* window) : display_(window), fd_(0) {
   // game next waits anyway.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
   SDL_AddEventWatch(WakeOnEvent, nullptr);
+  // clang-format off
   EM_ASM({
     addEventListener('resize', () => { if (Module.sharobrosWake) Module.sharobrosWake(1); });
   });
+  // clang-format on
 }
 
 bool DisplayWait::Wait(std::int64_t microseconds) {
