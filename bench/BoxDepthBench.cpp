@@ -10,9 +10,9 @@
 
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/ReplayBackend.h"
-#include "platform/loop/Timer.h"
 
 namespace {
 

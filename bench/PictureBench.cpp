@@ -48,7 +48,8 @@ void DecodeBackgroundJpeg(benchmark::State& state) {
 BENCHMARK(DecodeBackgroundJpeg)->Unit(benchmark::kMillisecond);
 
 // A shipped background (1600 x 1200) as the game first shows it on a 1920 x 1080 display:
-// decoded, scaled to the 1440 x 1080 it is drawn at, drawn into the screen...
+// decoded, scaled to the 1440 x 1080 it is drawn at, drawn into the screen (scaled and drawn
+// on the other cores as the rows come)...
 const std::string kBackground = SHAROBROS_SOURCE_DIR "/data/img/dramt.jpg";
 
 void BackgroundFirstDrawn(benchmark::State& state) {
@@ -61,8 +62,11 @@ void BackgroundFirstDrawn(benchmark::State& state) {
     const platform::Viewport& view = screen.View();
     platform::Painter painter(screen.Image(), view, fonts, view.Window());
     platform::PreparedImage cache;
-    const platform::Bitmap* pixels = picture.Pixels({view.Width(800), view.Height(600)});
-    painter.DrawImage(cache, *pixels, {0, 0, 800, 600}, platform::Sampling::Smooth, false, nullptr);
+    const platform::Rect dest{0, 0, 800, 600};
+    // As an image draws it: scaled while decoded.
+    platform::RowSink* sink = painter.ScaleWhileDecoding(cache, dest);
+    const platform::Bitmap* pixels = picture.Pixels({view.Width(800), view.Height(600)}, sink);
+    painter.DrawImage(cache, *pixels, dest, platform::Sampling::Smooth, false, nullptr);
   }
 }
 BENCHMARK(BackgroundFirstDrawn)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed corpora: OUT/TextFileFuzz, OUT/PictureFuzz, OUT/MetafileFuzz,
-OUT/LevelLoadFuzz and OUT/RecordFuzz.
+OUT/LevelLoadFuzz, OUT/RecordFuzz and OUT/WaveFuzz.
 
 Usage: make-corpus.py OUT. Seeds are the shipped level files and pictures plus a few tiny
 bitmaps, icons and JPEGs in the formats the decoders take, so the fuzzers start deep.
@@ -199,6 +199,26 @@ def main():
     for name, data in metafiles():
         (metafile_seeds / name).write_bytes(b"\0\0" + data)
         (metafile_seeds / ("96x64-" + name)).write_bytes(bytes([48, 32]) + data)
+
+    write_sounds(out / "WaveFuzz")
+
+
+def write_sounds(folder):
+    """The shipped sound, and small ones: odd chunks, a claim past the end, a fact chunk."""
+    folder.mkdir(parents=True, exist_ok=True)
+    shutil.copy(ROOT / "data" / "snd" / "popal.wav", folder / "popal.wav")
+
+    def riff(*chunks):
+        body = b"WAVE" + b"".join(tag + struct.pack("<I", size) + data + b"\0" * (len(data) % 2)
+                                  for tag, size, data in chunks)
+        return b"RIFF" + struct.pack("<I", len(body)) + body
+
+    fmt = struct.pack("<HHIIHH", 1, 2, 22050, 88200, 4, 16)
+    (folder / "stereo16.wav").write_bytes(riff((b"fmt ", 16, fmt), (b"data", 8, bytes(8))))
+    (folder / "odd-list.wav").write_bytes(
+        riff((b"LIST", 3, b"abc"), (b"fmt ", 16, fmt), (b"data", 2, b"xy")))
+    (folder / "claims-more.wav").write_bytes(
+        riff((b"fmt ", 16, fmt), (b"data", 0xFFFFFFF0, bytes(16))))
 
 
 if __name__ == "__main__":

@@ -14,9 +14,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
+#include "platform/forms/MediaPlayer.h"
+#include "platform/forms/Timer.h"
 #include "platform/loop/Application.h"
-#include "platform/loop/Timer.h"
-#include "platform/sound/MediaPlayer.h"
 
 namespace unGame {
 

@@ -2,10 +2,12 @@
 
 #include "game/unGame.h"
 #include "menu/unMenu.h"
+#include "platform/forms/Dialogs.h"
 
 void RunSharobros(platform::Backend& backend,
                   const std::function<void(platform::TApplication&)>& prepare) {
   platform::TApplication Application(backend);
+  platform::InstallErrorBox(Application);
   if (prepare) prepare(Application);
   Application.Initialize();
   Application.SetTitle("Шароброс");

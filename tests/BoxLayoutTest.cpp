@@ -9,8 +9,8 @@
 
 #include "Toolkit.h"
 #include "platform/draw/FontCache.h"
+#include "platform/draw/WrapText.h"
 #include "platform/forms/Dialogs.h"
-#include "platform/forms/MessageBox.h"
 
 namespace {
 

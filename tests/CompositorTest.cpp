@@ -1,5 +1,6 @@
-// What the screen shows and what is presented: the logical screen at scale 1, captions and
-// sprites drawn at the window's resolution, and only damaged rectangles presented.
+// What the screen shows and what is presented: layers composed bottom to top, the logical
+// screen at scale 1, captions and sprites drawn at the window's resolution, and only damaged
+// rectangles presented.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@
 #include "Shots.h"
 #include "TestSupport.h"
 #include "Toolkit.h"
+#include "platform/Exception.h"
+#include "platform/draw/Compositor.h"
+#include "platform/draw/FontCache.h"
+#include "platform/draw/Layer.h"
+#include "platform/draw/Painter.h"
 #include "platform/draw/Viewport.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/Label.h"
@@ -25,6 +31,84 @@ using toolkit_test::Toolkit;
 
 constexpr platform::Colour kGround = 0x336699;
 const std::string kHooligan = SHAROBROS_SOURCE_DIR "/assets/hooligan.bmp";
+
+// A layer of one colour that counts its paints, and fails them when told.
+class FakeLayer : public platform::Layer {
+ public:
+  FakeLayer(Rect rect, platform::Colour colour) : rect_(rect), colour_(colour) {}
+  Rect ScreenRect() const override { return rect_; }
+  void Paint(platform::Painter& painter) override {
+    ++paints;
+    if (fails) throw platform::Exception("cannot draw " + std::to_string(colour_));
+    painter.Fill(rect_, colour_);
+  }
+  int paints = 0;
+  bool fails = false;
+
+ private:
+  Rect rect_;
+  platform::Colour colour_;
+};
+
+// The logical screen 800 x 600 at twice its size.
+struct Composed {
+  platform::FontCache fonts;
+  platform::Compositor compositor{fonts, {800, 600}, {1600, 1200}};
+  FakeLayer screen{{0, 0, 800, 600}, 0x112233};
+  FakeLayer corner{{0, 0, 400, 300}, 0x445566};
+  std::vector<platform::Layer*> layers{&screen, &corner};
+  std::vector<std::string> errors;
+
+  std::vector<Rect> Compose() { return compositor.Compose(layers, errors); }
+  std::uint32_t At(int x, int y) const {
+    return compositor.Pixels()[y * compositor.Stride() / 4 + x] & 0xFFFFFF;
+  }
+};
+
+TEST(CompositorLayers, DamageUnderACoveringLayerComposesNothing) {
+  Composed c;
+  c.Compose();
+  c.screen.paints = c.corner.paints = 0;
+  const std::vector<platform::Layer*> covering{&c.corner};
+  c.compositor.Damage({10, 10, 50, 50}, covering);
+  EXPECT_FALSE(c.compositor.Damaged());
+  EXPECT_TRUE(c.Compose().empty());
+  // Half under it: only the other half, in device pixels, and only the layer that shows there.
+  c.compositor.Damage({350, 10, 100, 50}, covering);
+  const std::vector<Rect> rects = c.Compose();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ((std::vector<int>{rects[0].left, rects[0].top, rects[0].width, rects[0].height}),
+            (std::vector<int>{800, 20, 100, 100}));
+  EXPECT_EQ(c.screen.paints, 1);
+  EXPECT_EQ(c.corner.paints, 0);
+}
+
+TEST(CompositorLayers, ComposingStartsAtTheHighestLayerCoveringTheDamage) {
+  Composed c;
+  c.Compose();
+  EXPECT_EQ(c.At(10, 10), 0x445566u);
+  EXPECT_EQ(c.At(1000, 10), 0x112233u);
+  c.screen.paints = c.corner.paints = 0;
+  c.compositor.Damage({10, 10, 20, 20});
+  c.Compose();
+  EXPECT_EQ(c.screen.paints, 0);  // hidden under the corner there
+  EXPECT_EQ(c.corner.paints, 1);
+
+  // Where no layer is, black.
+  c.layers = {&c.corner};
+  c.compositor.DamageAll();
+  c.Compose();
+  EXPECT_EQ(c.At(1000, 1000), 0u);
+  EXPECT_EQ(c.At(10, 10), 0x445566u);
+}
+
+TEST(CompositorLayers, ALayerThatFailsIsReportedAndTheOnesAboveAreDrawn) {
+  Composed c;
+  c.screen.fails = true;
+  c.Compose();
+  EXPECT_EQ(c.errors, (std::vector<std::string>{"cannot draw " + std::to_string(0x112233)}));
+  EXPECT_EQ(c.At(10, 10), 0x445566u);
+}
 
 class SpriteForm : public platform::TForm {
  public:

@@ -15,6 +15,7 @@
 #include "tests/ChainFixture.h"
 #include "tests/JpegWriter.h"
 #include "tests/Replay.h"
+#include "tests/WaveWriter.h"
 
 namespace {
 
@@ -46,30 +47,8 @@ const std::string kHit =
     std::string(kGreeting) + kNewGame + "wait 100\n" + kThrowAtFixture + "wait 1000\nstate\n";
 const std::string kBest = std::string(kGreeting) + kBestResult;
 
-void Put(std::string& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// A PCM WAVE: its header claims `claimed` bytes of data and holds `held`.
-std::string Wave(std::uint32_t rate, int channels, int bits, std::uint32_t claimed,
-                 std::size_t held) {
-  std::string fmt;
-  const auto frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
-  Put(fmt, 1, 2);
-  Put(fmt, static_cast<std::uint32_t>(channels), 2);
-  Put(fmt, rate, 4);
-  Put(fmt, rate * frameBytes, 4);
-  Put(fmt, frameBytes, 2);
-  Put(fmt, static_cast<std::uint32_t>(bits), 2);
-  std::string body = "WAVEfmt ";
-  Put(body, 16, 4);
-  body += fmt + "data";
-  Put(body, claimed, 4);
-  body += std::string(held, '\x80');
-  std::string out = "RIFF";
-  Put(out, static_cast<std::uint32_t>(body.size()), 4);
-  return out + body;
-}
+using wave_writer::Put;
+using wave_writer::Wave;
 
 // A 24-bit bitmap whose header claims sides its few bytes of pixels cannot back.
 std::string ClaimingBitmap(std::uint32_t width, std::uint32_t height) {

@@ -1,5 +1,6 @@
 #pragma once
-// The toolkit in-process: the real event loop on the replay backend, with small test forms.
+// The toolkit in-process: the real event loop on the replay backend, with the error box
+// installed as the program has it, and small test forms.
 //
 //   Toolkit tk("wait 100\nkey Enter\n");
 //   auto& a = tk.Create<TestForm<'A'>>();      // the first form created is the main one
@@ -17,10 +18,11 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Timer.h"
 #include "platform/loop/Application.h"
 #include "platform/loop/ReplayBackend.h"
-#include "platform/loop/Timer.h"
 
 namespace toolkit_test {
 
@@ -58,7 +60,9 @@ class Toolkit {
  public:
   explicit Toolkit(const std::string& script, platform::Size desktop = {800, 600},
                    platform::Size window = {})
-      : script_(script), backend_(script_, trace_, desktop, window), app(backend_) {}
+      : script_(script), backend_(script_, trace_, desktop, window), app(backend_) {
+    platform::InstallErrorBox(app);
+  }
 
   template <class Form>
   Form& Create() {

@@ -139,6 +139,24 @@ TEST(ToolkitBoxes, FaultBoxAddsAFullStopAfterABytePastItAndTheProgramGoesOn) {
   }
 }
 
+// Without an error box installed, the loop still reports the error, and goes on.
+TEST(ToolkitBoxes, WithoutAnErrorBoxTheErrorGoesToTheTraceAndStandardError) {
+  Toolkit tk("wait 80\n");
+  tk.app.SetErrorBox({});
+  auto& form = tk.Create<TestForm<'A'>>();
+  TTimer timer(form, "t", 25, true);
+  int ticks = 0;
+  timer.OnTimer = [&] {
+    if (++ticks == 1) throw std::runtime_error("Нет файла");
+  };
+  testing::internal::CaptureStderr();
+  tk.Run();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Нет файла.\n");
+  EXPECT_EQ(tk.Lines("error"), Lines{"25 error Нет файла."});
+  EXPECT_TRUE(tk.Lines("box").empty());
+  EXPECT_EQ(ticks, 3);
+}
+
 TEST(ToolkitBoxes, EachKindOfBoxIsTracedByItsKind) {
   Toolkit tk("wait 10\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n");
   auto& form = tk.Create<TestForm<'A'>>();

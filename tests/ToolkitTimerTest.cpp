@@ -1,5 +1,5 @@
-// Timers on the real event loop: phase, lateness, enabling, order, and timers that keep
-// going under boxes and hidden windows.
+// Timers on the real event loop: every tick delivered, enabling, and timers that keep going
+// under boxes and hidden windows (the queue's own rules: TimerQueueTest).
 
 #include <gtest/gtest.h>
 
@@ -32,22 +32,6 @@ TEST(ToolkitTimers, FireOnceAtEveryMultipleOfTheInterval) {
   timer.OnTimer = [&] { ticks.push_back(tk.app.Now()); };
   tk.Run();
   EXPECT_EQ(ticks, Multiples(25, 25, 1000));
-}
-
-TEST(ToolkitTimers, LateTimerFiresOnceAndKeepsItsPhase) {
-  Toolkit tk("");
-  auto& form = tk.Create<TestForm<'A'>>();
-  TTimer timer(form, "t", 25, true);  // due at 25, 50, ...
-  auto& queue = tk.app.Timers();
-
-  EXPECT_EQ(queue.TakeDue(24), nullptr);
-  // Four events came due by 110; one is delivered, the others are dropped.
-  EXPECT_EQ(queue.TakeDue(110), &timer);
-  EXPECT_EQ(queue.TakeDue(110), nullptr);
-  EXPECT_EQ(queue.NextDue(), 125u);
-  // Exactly on a due time: that one is delivered, the next is one interval on.
-  EXPECT_EQ(queue.TakeDue(150), &timer);
-  EXPECT_EQ(queue.NextDue(), 175u);
 }
 
 // The first call opens a box and waits on it for 175 ms: meanwhile the timer goes on calling
@@ -114,21 +98,6 @@ TEST(ToolkitTimers, EnablingAndIntervalChanges) {
     tk.Run();
     EXPECT_EQ(ticks, c.ticks);
   }
-}
-
-TEST(ToolkitTimers, TimersDueAtTheSameInstantFireInCreationOrder) {
-  Toolkit tk("wait 60\n");
-  auto& form = tk.Create<TestForm<'A'>>();
-  TTimer t30(form, "30", 30, true);
-  TTimer t20(form, "20", 20, true);
-  TTimer t10(form, "10", 10, true);
-  std::vector<std::string> fired;
-  for (TTimer* t : {&t30, &t20, &t10}) {
-    t->OnTimer = [&, t] { fired.push_back(t->Name() + "@" + std::to_string(tk.app.Now())); };
-  }
-  tk.Run();
-  EXPECT_EQ(fired, (std::vector<std::string>{"10@10", "20@20", "10@20", "30@30", "10@30", "20@40",
-                                             "10@40", "10@50", "30@60", "20@60", "10@60"}));
 }
 
 TEST(ToolkitTimers, KeepFiringWhileTheirFormIsHiddenAndWhileABoxIsOpen) {

@@ -6,8 +6,8 @@
 
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
+#include "platform/draw/Layer.h"
 #include "platform/draw/Painter.h"
-#include "platform/forms/Window.h"
 
 namespace platform {
 
@@ -37,13 +37,13 @@ void Compositor::DamageAll() {
   damage_.Add(0, 0, view_.Device().width, view_.Device().height);
 }
 
-void Compositor::Damage(const Rect& r, std::span<TWindow* const> covering) {
+void Compositor::Damage(const Rect& r, std::span<Layer* const> covering) {
   const Edges e = view_.ToDevice(r).Intersect(view_.Window());
   if (e.Empty()) return;
   Region add;
   const Rect d = e.ToRect();
   add.Add(d.left, d.top, d.width, d.height);
-  for (const TWindow* c : covering) {
+  for (const Layer* c : covering) {
     const Edges ce = view_.ToDevice(c->ScreenRect()).Intersect(view_.Window());
     if (ce.Empty()) continue;
     const Rect cd = ce.ToRect();
@@ -52,17 +52,17 @@ void Compositor::Damage(const Rect& r, std::span<TWindow* const> covering) {
   pixman_region32_union(damage_.get(), damage_.get(), add.get());
 }
 
-std::vector<Rect> Compositor::Compose(std::span<TWindow* const> windows,
+std::vector<Rect> Compositor::Compose(std::span<Layer* const> layers,
                                       std::vector<std::string>& errors) {
   std::vector<Rect> rects;
   for (const pixman_box32_t& b : damage_.Boxes()) {
     const Edges area{b.x1, b.y1, b.x2, b.y2};
     rects.push_back(area.ToRect());
-    // Windows are opaque: start from the highest one that covers the whole area.
+    // Layers are opaque: start from the highest one that covers the whole area.
     std::size_t first = 0;
     bool covered = false;
-    for (std::size_t i = windows.size(); i-- > 0 && !covered;) {
-      const Edges w = view_.ToDevice(windows[i]->ScreenRect());
+    for (std::size_t i = layers.size(); i-- > 0 && !covered;) {
+      const Edges w = view_.ToDevice(layers[i]->ScreenRect());
       covered = w.x0 <= area.x0 && w.y0 <= area.y0 && w.x1 >= area.x1 && w.y1 >= area.y1;
       if (covered) first = i;
     }
@@ -71,12 +71,12 @@ std::vector<Rect> Compositor::Compose(std::span<TWindow* const> windows,
       const pixman_color_t black{0, 0, 0, 0xFFFF};
       pixman_image_fill_boxes(PIXMAN_OP_SRC, frame_.get(), &black, 1, &b);
     }
-    for (std::size_t i = first; i < windows.size(); ++i) {
-      TWindow& w = *windows[i];
-      if (!painter.Touches(w.ScreenRect())) continue;
-      Painter::Clip clip(painter, w.ScreenRect());
+    for (std::size_t i = first; i < layers.size(); ++i) {
+      Layer& layer = *layers[i];
+      if (!painter.Touches(layer.ScreenRect())) continue;
+      Painter::Clip clip(painter, layer.ScreenRect());
       try {
-        w.Paint(painter);
+        layer.Paint(painter);
       } catch (const std::exception& e) {
         errors.emplace_back(e.what());
       }

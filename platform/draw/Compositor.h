@@ -1,7 +1,7 @@
 #pragma once
 // The picture of the screen at the window's real size, kept between frames. Changes damage
 // logical rectangles; once per pass of the event loop the damaged part, in device pixels, is
-// recomposed from the windows in stacking order, and only those rectangles are presented.
+// recomposed from the layers (Layer.h) in stacking order, and only those rectangles are presented.
 // Internal to the platform.
 
 #include <span>
@@ -15,7 +15,7 @@
 namespace platform {
 
 class FontCache;
-class TWindow;
+class Layer;
 
 class Compositor {
  public:
@@ -28,15 +28,15 @@ class Compositor {
   // A new logical screen or window size, or new pixels: everything is damaged.
   void Resize(Size logical, Size device, std::uint32_t* pixels = nullptr, int stride = 0);
 
-  // `r` (logical) needs recomposing, except where one of `covering` (windows above the one
+  // `r` (logical) needs recomposing, except where one of `covering` (layers above the one
   // that changed) lies over it.
-  void Damage(const Rect& r, std::span<TWindow* const> covering = {});
+  void Damage(const Rect& r, std::span<Layer* const> covering = {});
   void DamageAll();
   bool Damaged() { return !damage_.Empty(); }
 
-  // Recomposes the damaged part from `windows` (bottom to top) and returns the device
-  // rectangles that changed. A window that fails to paint adds its error to `errors`.
-  std::vector<Rect> Compose(std::span<TWindow* const> windows, std::vector<std::string>& errors);
+  // Recomposes the damaged part from `layers` (bottom to top) and returns the device
+  // rectangles that changed. A layer that fails to paint adds its error to `errors`.
+  std::vector<Rect> Compose(std::span<Layer* const> layers, std::vector<std::string>& errors);
 
   pixman_image_t* Image() const { return frame_.get(); }
   const std::uint32_t* Pixels() const { return pixman_image_get_data(frame_.get()); }

@@ -43,13 +43,13 @@ FontCache::FontCache() {
 }
 
 FontCache::~FontCache() {
+  faceOfFamily_.clear();
+  faces_.clear();
   open_.clear();
   TTF_Quit();
 }
 
-TTF_Font* FontCache::Open(const TFont& font) {
-  return Open(font.Name, font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
-}
+TTF_Font* FontCache::Open(const TFont& font) { return Open(font.Name, font.EmHeight()); }
 
 TTF_Font* FontCache::Open(const std::string& family, int pixels) {
   auto key = std::make_pair(family, pixels);
@@ -57,6 +57,14 @@ TTF_Font* FontCache::Open(const std::string& family, int pixels) {
   FontPtr opened(TTF_OpenFont(FontFileFor(family).c_str(), pixels));
   if (!opened) throw Exception(std::string("Cannot open font: ") + TTF_GetError());
   return open_.emplace(key, std::move(opened)).first->second.get();
+}
+
+FT_Face FontCache::Face(const std::string& family) {
+  if (auto known = faceOfFamily_.find(family); known != faceOfFamily_.end()) return known->second;
+  const std::string file = FontFileFor(family);
+  auto it = faces_.find(file);
+  if (it == faces_.end()) it = faces_.emplace(file, std::make_unique<FreeTypeFace>(file)).first;
+  return faceOfFamily_.emplace(family, it->second->Get()).first->second;
 }
 
 Size FontCache::Measure(const TFont& font, const std::string& utf8) {

@@ -2,11 +2,13 @@
 // The installed faces that stand in for the families the forms name. Internal.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/SdlPtr.h"
 #include "platform/draw/Font.h"
+#include "platform/draw/FreeTypeFace.h"
 
 namespace platform {
 
@@ -23,9 +25,14 @@ class FontCache {
   TTF_Font* Open(const std::string& family, int pixels);
   // Width and height `utf8` takes (0 x line height for an empty text).
   Size Measure(const TFont& font, const std::string& utf8);
+  // The face for `family` itself, at no size in particular: for text laid out at one size
+  // and rendered at another (ScaledText.h). Null when its file cannot be read.
+  FT_Face Face(const std::string& family);
 
  private:
   std::map<std::pair<std::string, int>, FontPtr> open_;
+  std::map<std::string, std::unique_ptr<FreeTypeFace>> faces_;  // by file
+  std::map<std::string, FT_Face> faceOfFamily_;                 // looked up once
 };
 
 // The file of the face for `family`: the family itself or one of its stand-ins, whichever

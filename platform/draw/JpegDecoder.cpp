@@ -116,9 +116,12 @@ int ReadHeader(const std::uint8_t* data, std::size_t size, Header& header) {
 
 // Nothing with a destructor may live between setjmp and the libjpeg calls that can jump back;
 // the Session and the bitmap are outside that region.
-int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitmap) {
+int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitmap, RowSink* sink) {
   Session s;
-  if (setjmp(s.errors.jump)) return ReportedCode(s.errors.pub.msg_code);
+  if (setjmp(s.errors.jump)) {
+    if (sink) sink->Abandon();
+    return ReportedCode(s.errors.pub.msg_code);
+  }
   if (const int error = OpenAndReadHeader(s, data, size)) return error;
   s.cinfo.scale_num = 1;
   s.cinfo.scale_denom = ChooseDenominator(s.cinfo, wanted);
@@ -136,11 +139,13 @@ int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitm
   bitmap.width = static_cast<int>(width);
   bitmap.height = static_cast<int>(s.cinfo.output_height);
   bitmap.pixels.resize(static_cast<std::size_t>(width) * s.cinfo.output_height);
+  if (sink) sink->Begin(bitmap);
   // A CMYK row is 4 bytes a pixel too, so it is decoded in place and widened there.
   while (s.cinfo.output_scanline < s.cinfo.output_height) {
     std::uint32_t* row = bitmap.pixels.data() + std::size_t{s.cinfo.output_scanline} * width;
     JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(row)};
     jpeg_read_scanlines(&s.cinfo, rows, 1);
+    if (sink && !cmyk) sink->Rows(static_cast<int>(s.cinfo.output_scanline));
   }
   jpeg_finish_decompress(&s.cinfo);
 
@@ -149,6 +154,7 @@ int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitm
       std::uint32_t* row = bitmap.pixels.data() + static_cast<std::size_t>(y) * width;
       CmykToArgb(reinterpret_cast<const JSAMPLE*>(row), row, width, s.cinfo.saw_Adobe_marker);
     }
+    if (sink) sink->Rows(bitmap.height);
   }
   return 0;
 }

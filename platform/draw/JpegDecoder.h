@@ -7,6 +7,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/draw/Bitmap.h"
+#include "platform/draw/RowSink.h"
 
 namespace platform::jpeg {
 
@@ -22,7 +23,9 @@ int ReadHeader(const std::uint8_t* data, std::size_t size, Header& header);
 // in both sides (the full size when `wanted` has no area), then smaller still as far as
 // Bitmap's limits need. The library works in at most kMaxWorkingBytes; a progressive picture
 // that needs more is refused (the library's "backing store not supported").
-int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitmap);
+// `sink`, when given, is told of the rows as they are decoded, and abandoned on an error.
+int Decode(const std::uint8_t* data, std::size_t size, Size wanted, Bitmap& bitmap,
+           RowSink* sink = nullptr);
 
 inline constexpr long kMaxWorkingBytes = 32L * 1024 * 1024;
 

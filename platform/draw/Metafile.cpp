@@ -11,14 +11,18 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/LittleEndian.h"
+#include "platform/draw/DibDecoder.h"
 #include "platform/draw/FontCache.h"
 #include "platform/draw/FreeTypeFace.h"
 #include "platform/files/Cp1251.h"
+#include "platform/files/Utf8.h"
 
 namespace platform {
 namespace {
@@ -43,9 +47,7 @@ class Record {
   }
   std::uint32_t U(std::size_t at, int width) const {
     Need(at, static_cast<std::size_t>(width));
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | data_[at + i];
-    return value;
+    return ReadLittleEndian(data_ + at, width);
   }
   std::uint8_t U8(std::size_t at) const { return static_cast<std::uint8_t>(U(at, 1)); }
   std::uint16_t U16(std::size_t at) const { return static_cast<std::uint16_t>(U(at, 2)); }
@@ -59,6 +61,7 @@ class Record {
     return std::isfinite(value) ? value : 0.0f;
   }
   Record Sub(std::size_t at, std::size_t count) const { return {Bytes(at, count), count}; }
+  std::span<const std::uint8_t> All() const { return {data_, size_}; }
 
  private:
   const std::uint8_t* data_;
@@ -152,21 +155,7 @@ std::string Utf16ToUtf8(const Record& r, std::size_t at, std::size_t chars) {
     if ((c >= 0xD800 && c < 0xE000) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
 }
@@ -254,109 +243,42 @@ struct Metafile::Content {
   // nullopt for the kinds we do not draw (compressed, palette-indexed colours).
   std::optional<Bitmap> ReadDib(const Record& info, const Record& bits, std::uint32_t usage) {
     const std::uint32_t headerSize = info.U32(0);
-    std::int64_t width = 0, height = 0;
-    std::uint32_t depth = 0, compression = 0, used = 0;
-    if (headerSize == 12) {
-      width = info.U16(4);
-      height = info.I16(6);
-      depth = info.U16(10);
-    } else if (headerSize >= 40) {
-      width = info.I32(4);
-      height = info.I32(8);
-      depth = info.U16(14);
-      compression = info.U32(16);
-      used = info.U32(32);
-    } else {
-      Invalid();
-    }
-    const bool topDown = height < 0;
-    height = std::abs(height);
+    if (headerSize != dib::kCoreHeaderBytes && headerSize < dib::kInfoHeaderBytes) Invalid();
+    dib::Header header = dib::ReadHeader(info.All());
+    info.Need(0, header.FieldBytes());
+    // A metafile's core header is read with a signed height, rows from the top when negative.
+    if (header.Core()) header.height = static_cast<std::int16_t>(header.height);
+    const std::int64_t width = header.width, height = std::abs(header.height);
     if (width < 1 || height < 1 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide) {
       Invalid();
     }
     if (width * height > kMaxBitmapPixels - bitmapPixels) Invalid();
-    constexpr std::uint32_t kRgb = 0, kBitFields = 3;
-    if (usage != 0 || (compression != kRgb && compression != kBitFields)) return std::nullopt;
-    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
-      return std::nullopt;
-    }
-    std::array<std::uint32_t, 3> masks{0x7C00, 0x03E0, 0x001F};
-    if (depth == 32) masks = {0xFF0000, 0xFF00, 0xFF};
-    if (compression == kBitFields) {
-      if (depth != 16 && depth != 32) Invalid();
-      // After the 40-byte header, or inside a larger one at the same place.
-      for (std::size_t i = 0; i < 3; ++i) masks[i] = info.U32(40 + 4 * i);
-    }
-    std::vector<std::uint32_t> palette;
-    if (depth <= 8) {
-      const std::uint32_t colours = used ? std::min<std::uint32_t>(used, 1u << depth) : 1u << depth;
-      const std::size_t entry = headerSize == 12 ? 3 : 4;
-      info.NeedItems(headerSize, colours, entry);
-      for (std::uint32_t i = 0; i < colours; ++i) {
-        const std::size_t at = headerSize + i * entry;
-        palette.push_back((std::uint32_t{info.U8(at + 2)} << 16) |
-                          (std::uint32_t{info.U8(at + 1)} << 8) | info.U8(at));
-      }
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>((width * depth + 31) / 32 * 4);
-    bits.NeedItems(0, static_cast<std::uint64_t>(height), rowBytes);
-
-    // A channel of `mask` widened to 8 bits.
-    const auto channel = [](std::uint32_t value, std::uint32_t mask) -> std::uint32_t {
-      if (mask == 0) return 0;
-      int shift = 0;
-      while (!((mask >> shift) & 1)) ++shift;
-      const std::uint32_t top = mask >> shift;
-      return static_cast<std::uint32_t>((std::uint64_t{(value & mask) >> shift} * 255) / top);
-    };
+    if (usage != 0) return std::nullopt;
     Bitmap bitmap;
-    bitmap.width = static_cast<int>(width);
-    bitmap.height = static_cast<int>(height);
-    bitmap.pixels.resize(static_cast<std::size_t>(width * height));
-    for (std::int64_t row = 0; row < height; ++row) {
-      const std::uint8_t* line = bits.Bytes(static_cast<std::size_t>(row) * rowBytes, rowBytes);
-      const std::int64_t y = topDown ? row : height - 1 - row;
-      std::uint32_t* out = bitmap.pixels.data() + y * width;
-      for (std::int64_t x = 0; x < width; ++x) {
-        std::uint32_t rgb = 0;
-        if (depth <= 8) {
-          const std::int64_t bit = x * depth;
-          const std::uint32_t index =
-              (line[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
-          rgb = index < palette.size() ? palette[index] : 0;
-        } else if (depth == 24) {
-          rgb = (std::uint32_t{line[x * 3 + 2]} << 16) | (std::uint32_t{line[x * 3 + 1]} << 8) |
-                line[x * 3];
-        } else {
-          const std::size_t bytes = depth / 8;
-          std::uint32_t value = 0;
-          for (std::size_t i = bytes; i-- > 0;) value = (value << 8) | line[x * bytes + i];
-          rgb = (channel(value, masks[0]) << 16) | (channel(value, masks[1]) << 8) |
-                channel(value, masks[2]);
-        }
-        out[x] = 0xFF000000u | rgb;
-      }
+    switch (dib::Decode(header, info.All(), bits.All(), bitmap)) {
+      case dib::Result::Unsupported:
+        return std::nullopt;
+      case dib::Result::Invalid:
+        Invalid();
+      case dib::Result::Decoded:
+        break;
     }
     bitmapPixels += width * height;
     return bitmap;
   }
   // A bitmap whose header, colours and rows follow one another, from `at` to the end.
   std::optional<Bitmap> ReadPackedDib(const Record& r, std::size_t at, std::uint32_t usage) {
-    const Record dib = r.Sub(at, r.Size() - std::min(r.Size(), at));
-    const std::uint32_t headerSize = dib.U32(0);
+    const Record packed = r.Sub(at, r.Size() - std::min(r.Size(), at));
+    const std::uint32_t headerSize = packed.U32(0);
     std::uint64_t infoSize = headerSize;
-    if (headerSize == 12) {
-      const std::uint32_t depth = dib.U16(10);
-      if (depth <= 8) infoSize += 3u << depth;
-    } else if (headerSize >= 40) {
-      const std::uint32_t depth = dib.U16(14), used = dib.U32(32);
-      if (dib.U32(16) == 3 && headerSize == 40) infoSize += 12;
-      if (depth <= 8)
-        infoSize += 4ull * (used ? std::min<std::uint32_t>(used, 1u << depth) : 1u << depth);
+    if (headerSize == dib::kCoreHeaderBytes || headerSize >= dib::kInfoHeaderBytes) {
+      const dib::Header header = dib::ReadHeader(packed.All());
+      packed.Need(0, header.FieldBytes());
+      infoSize = header.InfoBytes();
     }
-    if (infoSize > dib.Size()) Invalid();
+    if (infoSize > packed.Size()) Invalid();
     const auto split = static_cast<std::size_t>(infoSize);
-    return ReadDib(dib, dib.Sub(split, dib.Size() - split), usage);
+    return ReadDib(packed, packed.Sub(split, packed.Size() - split), usage);
   }
   void AddImage(std::optional<Bitmap> bitmap, Pt dest, Pt destSize, Pt src, Pt srcSize) {
     if (!bitmap) return;

@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
+#include "platform/draw/BandScaler.h"
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/FontCache.h"
 #include "platform/draw/PreparedState.h"
+#include "platform/draw/ScaledText.h"
+#include "platform/files/Utf8.h"
 
 namespace platform {
 namespace {
@@ -62,32 +64,6 @@ PixmanImage SourceImage(const Bitmap& b, bool useAlpha, const Colour* key) {
   return copy;
 }
 
-void SetScale(pixman_image_t* image, double sx, double sy) {
-  pixman_transform_t t;
-  pixman_transform_init_scale(&t, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
-  pixman_image_set_transform(image, &t);
-  pixman_image_set_repeat(image, PIXMAN_REPEAT_PAD);
-}
-
-// Smooth sampling: bilinear when enlarging or shrinking a little, an area average when
-// shrinking more (bilinear would skip source pixels).
-void SetSmoothFilter(pixman_image_t* image, double sx, double sy) {
-  if (sx < 1.33 && sy < 1.33) {
-    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    return;
-  }
-  int n = 0;
-  pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-      &n, pixman_double_to_fixed(std::max(sx, 1.0)), pixman_double_to_fixed(std::max(sy, 1.0)),
-      PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 2, 2);
-  if (!params) {
-    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    return;
-  }
-  pixman_image_set_filter(image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
-  std::free(params);
-}
-
 void Resample(pixman_image_t* source, int sw, int sh, pixman_image_t* out, int dw, int dh,
               Sampling sampling) {
   if (sw == dw && sh == dh) {
@@ -114,46 +90,49 @@ void Resample(pixman_image_t* source, int sw, int sh, pixman_image_t* out, int d
   pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, out, 0, 0, 0, 0, 0, 0, dw, dh);
 }
 
-// A background is scaled in bands, one a core: its first drawing is what the player waits
-// for. Each band reads the source through an image of its own, as pixman images are not
-// to be shared between threads.
+// A background is scaled in bands on every core: its first drawing is what the player
+// waits for.
 constexpr std::int64_t kBandedPixels = 512 * 512;
-
-void ResampleInBands(const Bitmap& source, pixman_image_t* out, Size size) {
-  const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  auto* data = pixman_image_get_data(out);
-  const int stride = pixman_image_get_stride(out);
-  auto band = [&](int i) {
-    const int y0 = size.height * i / bands;
-    const int y1 = size.height * (i + 1) / bands;
-    PixmanImage src = SourceImage(source, false, nullptr);
-    PixmanImage dst(pixman_image_create_bits(PIXMAN_x8r8g8b8, size.width, y1 - y0,
-                                             data + static_cast<std::ptrdiff_t>(y0) * (stride / 4),
-                                             stride));
-    if (!src || !dst) return;
-    const double sx = static_cast<double>(source.width) / size.width;
-    const double sy = static_cast<double>(source.height) / size.height;
-    SetScale(src.get(), sx, sy);
-    SetSmoothFilter(src.get(), sx, sy);
-    // The band's rows are rows y0.. of the whole: the source is read from there.
-    pixman_image_composite32(PIXMAN_OP_SRC, src.get(), nullptr, dst.get(), 0, y0, 0, 0, 0, 0,
-                             size.width, y1 - y0);
-  };
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < bands; ++i) helpers.emplace_back(band, i);
-  band(0);
-  for (auto& t : helpers) t.join();
-}
 
 // The first `max` code points of `utf8`.
 std::string Prefix(const std::string& utf8, std::size_t max) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && count++ == max) {
+    if (!IsUtf8Continuation(utf8[i]) && count++ == max) {
       return utf8.substr(0, i);
     }
   }
   return utf8;
+}
+
+// Text at its own size, as the layout measures it.
+PixmanImage RenderText(FontCache& fonts, const TFont& font, int pixels, const std::string& text) {
+  const SDL_Color c{static_cast<Uint8>(font.Color >> 16), static_cast<Uint8>(font.Color >> 8),
+                    static_cast<Uint8>(font.Color), 255};
+  SurfacePtr s(TTF_RenderUTF8_Blended(fonts.Open(font.Name, pixels), text.c_str(), c));
+  if (!s || s->w <= 0 || s->h <= 0) return {};
+  PixmanImage image = NewImage(PIXMAN_a8r8g8b8, s->w, s->h);
+  auto* out = pixman_image_get_data(image.get());
+  for (int row = 0; row < s->h; ++row) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(row) * s->pitch);
+    for (int col = 0; col < s->w; ++col) out[row * s->w + col] = Premultiply(in[col]);
+  }
+  return image;
+}
+
+// Text on a larger screen: as wide as at its own size, times the scale.
+PixmanImage RenderScaledText(FontCache& fonts, const TFont& font, int logical, int pixels,
+                             double scale, const std::string& text) {
+  const ScaledText line = ScaledText::Render(fonts.Face(font.Name), logical, pixels, scale, text);
+  if (line.alpha.empty()) return {};
+  PixmanImage image = NewImage(PIXMAN_a8r8g8b8, line.width, line.height);
+  auto* out = pixman_image_get_data(image.get());
+  const std::uint32_t colour = font.Color & 0xFFFFFFu;
+  for (std::size_t i = 0; i < line.alpha.size(); ++i) {
+    out[i] = Premultiply((std::uint32_t{line.alpha[i]} << 24) | colour);
+  }
+  return image;
 }
 
 }  // namespace
@@ -201,6 +180,8 @@ void Painter::Composite(pixman_image_t* source, std::int64_t x, std::int64_t y, 
 
 bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest,
                         Sampling sampling, bool useAlpha, const Colour* colourKey) {
+  // Whatever the way out, scaling begun while decoding ends here, before the source may go.
+  std::unique_ptr<BandScaler> scaler = std::move(cache.Get().pending);
   if (source.width <= 0 || source.height <= 0) return false;
   // The size does not depend on where the picture stands, so moving it keeps its copy.
   const std::int64_t x = view_.X(dest.left);
@@ -230,6 +211,7 @@ bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
   }
   auto& st = cache.Get();
   const Size size{static_cast<int>(w), static_cast<int>(h)};
+  bool drawn = false;  // by the bands, as they were scaled
   const bool keyed = colourKey != nullptr;
   const Colour key = keyed ? *colourKey : 0;
   if (!st.image || st.source != &source || st.sourceSize.width != source.width ||
@@ -240,16 +222,25 @@ bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
     PixmanImage src = SourceImage(source, useAlpha, colourKey);
     if (!src) throw Exception("Out of memory for a picture");
     st.opaque = !useAlpha && !keyed;
-    PixmanImage scaled =
-        NewImage(st.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, size.width, size.height);
     if (st.opaque && sampling == Sampling::Smooth &&
         static_cast<std::int64_t>(size.width) * size.height >= kBandedPixels) {
-      ResampleInBands(source, scaled.get(), size);
+      // Scaled while it was decoded, or now.
+      if (!scaler || !scaler->Scales(source) || scaler->Wanted().width != size.width ||
+          scaler->Wanted().height != size.height) {
+        scaler = std::make_unique<BandScaler>(size);
+        scaler->Begin(source);
+        scaler->Rows(source.height);
+      }
+      drawn = scaler->DrawsInto(target_, x, y, clip_);
+      st.image = scaler->Finish();
+      if (!st.image) throw Exception("Out of memory for a picture");
     } else {
+      PixmanImage scaled =
+          NewImage(st.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, size.width, size.height);
       Resample(src.get(), source.width, source.height, scaled.get(), size.width, size.height,
                sampling);
+      st.image = std::move(scaled);
     }
-    st.image = std::move(scaled);
     st.source = &source;
     st.sourceSize = {source.width, source.height};
     st.size = size;
@@ -258,8 +249,25 @@ bool Painter::DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& 
     st.keyed = keyed;
     st.key = key;
   }
-  Composite(st.image.get(), x, y, size.width, size.height, !st.opaque);
+  if (!drawn) Composite(st.image.get(), x, y, size.width, size.height, !st.opaque);
   return true;
+}
+
+RowSink* Painter::ScaleWhileDecoding(PreparedImage& cache, const Rect& dest) {
+  const std::int64_t w = view_.X(dest.width) - view_.X(0);
+  const std::int64_t h = view_.Y(dest.height) - view_.Y(0);
+  auto& st = cache.Get();
+  st.pending.reset();
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || w * h > kMaxCachedPixels ||
+      w * h < kBandedPixels) {
+    return nullptr;
+  }
+  st.pending = std::make_unique<BandScaler>(Size{static_cast<int>(w), static_cast<int>(h)});
+  // Drawn band by band as well: nothing is left to draw when the last band is scaled.
+  if (pixman_image_get_format(target_) == PIXMAN_x8r8g8b8) {
+    st.pending->DrawInto(target_, view_.X(dest.left), view_.Y(dest.top), clip_);
+  }
+  return st.pending.get();
 }
 
 bool Painter::DrawKept(PreparedImage& cache, const Rect& dest) {
@@ -277,31 +285,23 @@ void Painter::DrawText(PreparedText& cache, const TFont& font, const std::string
   if (text.empty()) return;
   const Edges b = view_.ToDevice(box);
   if (b.Intersect(clip_).Empty()) return;
-  const int logical = font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11);
-  const int pixels = std::max(1, static_cast<int>(std::lround(logical * view_.Scale())));
+  const int pixels = std::max(1, static_cast<int>(std::lround(font.EmHeight() * view_.Scale())));
   auto& st = cache.Get();
   if (!st.image || st.text != text || st.font.Name != font.Name || st.font.Height != font.Height ||
-      st.font.Color != font.Color || st.pixels != pixels) {
+      st.font.Color != font.Color || st.pixels != pixels || st.scale != view_.Scale()) {
     st.image.reset();
     st.text = text;
     st.font = font;
     st.pixels = pixels;
+    st.scale = view_.Scale();
     // No glyph is narrower than a pixel: more characters than the screen is wide never show.
     const std::string shown = Prefix(text, static_cast<std::size_t>(view_.Device().width) + 1);
-    const SDL_Color c{static_cast<Uint8>(font.Color >> 16), static_cast<Uint8>(font.Color >> 8),
-                      static_cast<Uint8>(font.Color), 255};
-    SurfacePtr s(TTF_RenderUTF8_Blended(fonts_.Open(font.Name, pixels), shown.c_str(), c));
-    if (!s || s->w <= 0 || s->h <= 0) return;
-    PixmanImage image = NewImage(PIXMAN_a8r8g8b8, s->w, s->h);
-    auto* out = pixman_image_get_data(image.get());
-    for (int row = 0; row < s->h; ++row) {
-      const auto* in =
-          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(row) * s->pitch);
-      for (int col = 0; col < s->w; ++col) out[row * s->w + col] = Premultiply(in[col]);
+    st.image = pixels == logical
+                   ? RenderText(fonts_, font, pixels, shown)
+                   : RenderScaledText(fonts_, font, logical, pixels, view_.Scale(), shown);
+    if (st.image) {
+      st.size = {pixman_image_get_width(st.image.get()), pixman_image_get_height(st.image.get())};
     }
-    st.image = std::move(image);
-    st.size = {s->w, s->h};
   }
   if (!st.image) return;
   const std::int64_t move = std::lround(shift * view_.Scale());

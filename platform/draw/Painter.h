@@ -18,6 +18,7 @@ namespace platform {
 
 struct Bitmap;
 class FontCache;
+class RowSink;
 
 // How a picture is scaled: smoothly (photographs, backgrounds) or crisply, every source
 // pixel becoming an equal block with soft seams only (pixel art).
@@ -62,11 +63,16 @@ class Painter {
   // where it shows, each time).
   bool DrawImage(PreparedImage& cache, const Bitmap& source, const Rect& dest, Sampling sampling,
                  bool useAlpha, const Colour* colourKey);
+  // For a photograph about to be decoded and then drawn at `dest` with DrawImage (opaque,
+  // smooth): a sink to hand its decoder, which scales the rows on the other cores as they
+  // come, so that DrawImage finds the copy (nearly) made. Null when there is nothing to gain.
+  RowSink* ScaleWhileDecoding(PreparedImage& cache, const Rect& dest);
   // Draws the scaled copy `cache` keeps, when it has one of the size `dest` takes; false
   // when it has none, and the picture must be drawn with DrawImage.
   bool DrawKept(PreparedImage& cache, const Rect& dest);
-  // One line of text in `box`, rendered at the font's size times the scale: from its left or
-  // centred, at its top or centred; `shift` (logical pixels) moves it right and down.
+  // One line of text in `box`, rendered at the font's size times the scale and as wide as at
+  // the font's own size, scaled (ScaledText.h): from its left or centred, at its top or
+  // centred; `shift` (logical pixels) moves it right and down.
   void DrawText(PreparedText& cache, const TFont& font, const std::string& text, const Rect& box,
                 bool centreX, bool centreY, int shift = 0);
   // Filled triangles (three points each), antialiased.

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/LittleEndian.h"
 #include "platform/SdlPtr.h"
+#include "platform/draw/DibDecoder.h"
 #include "platform/draw/JpegDecoder.h"
 #include "platform/draw/Metafile.h"
+#include "platform/draw/RowSink.h"
 #include "platform/files/ReadFile.h"
 
 namespace platform {
@@ -89,56 +92,39 @@ PictureKind KindOfExtension(std::string_view extension) {
 
 bool SideFits(int side) { return side >= 1 && side <= Bitmap::kMaxSide; }
 
-// A header field as SDL reads it: bytes past the end of the file read as 0.
-std::uint32_t Field(const Bytes& bytes, std::size_t at, int width) {
-  if (at > bytes.size() || bytes.size() - at < static_cast<std::size_t>(width)) return 0;
-  return ReadLittleEndian(bytes, at, width);
-}
-
 // SDL allocates the surface a header claims before it reads a single pixel, so a corrupt
 // header could ask for gigabytes. The claim of the BMP info header at `at`, read as SDL reads
 // it (a short file as zeros), is checked first: sides and pixels within Bitmap's limits, and
 // for uncompressed pixels, all of them in the file from `pixelsAt` on. An icon's header counts
 // its mask too, so its height is halved.
 bool ClaimFits(const Bytes& bytes, std::size_t at, std::size_t pixelsAt, int heightParts) {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  std::uint32_t bits = 0;
-  std::uint32_t compression = 0;
-  if (Field(bytes, at, 4) == 12) {  // the old core header: 16-bit sides, never compressed
-    width = Field(bytes, at + 4, 2);
-    height = Field(bytes, at + 6, 2);
-    bits = Field(bytes, at + 10, 2);
-  } else {
-    width = static_cast<std::int32_t>(Field(bytes, at + 4, 4));
-    height = static_cast<std::int32_t>(Field(bytes, at + 8, 4));
-    bits = Field(bytes, at + 14, 2);
-    compression = Field(bytes, at + 16, 4);
-  }
-  width = std::abs(width);
-  height = std::abs(height) / heightParts;
+  const dib::Header header = dib::ReadHeader(bytes, at);
+  const std::int64_t width = std::abs(header.width);
+  const std::int64_t height = std::abs(header.height) / heightParts;
   if (width > Bitmap::kMaxSide || height > Bitmap::kMaxSide ||
       width * height > Bitmap::kMaxPixels) {
     return false;
   }
   // Uncompressed (plain, or with bit fields): rows of whole 32-bit words.
-  constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
-  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) {
+  if (header.compression != dib::kRgb && header.compression != dib::kBitFields &&
+      header.compression != dib::kAlphaBitFields) {
     return true;
   }
-  const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
+  const std::int64_t rowBytes = dib::RowBytes(width, header.depth);
   const auto available = static_cast<std::int64_t>(bytes.size() - std::min(pixelsAt, bytes.size()));
   return rowBytes * height <= available;
 }
 
-bool BitmapClaimFits(const Bytes& bytes) { return ClaimFits(bytes, 14, Field(bytes, 10, 4), 1); }
+bool BitmapClaimFits(const Bytes& bytes) {
+  return ClaimFits(bytes, 14, ReadLittleEndianOrZero(bytes, 10, 4), 1);
+}
 
 // Every image the icon's directory counts, as SDL may pick any of them (an entry past the end
 // of the file reads as zeros, as SDL reads it). Its pixels follow its header, of 40 bytes.
 bool IconClaimFits(const Bytes& bytes) {
-  const std::size_t count = Field(bytes, 4, 2);
+  const std::size_t count = ReadLittleEndianOrZero(bytes, 4, 2);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = Field(bytes, 6 + 16 * i + 12, 4);
+    const std::size_t at = ReadLittleEndianOrZero(bytes, 6 + 16 * i + 12, 4);
     if (!ClaimFits(bytes, at, at + 40, 2)) return false;
   }
   return true;
@@ -268,7 +254,7 @@ PictureKind Picture::Kind() const { return data_ ? data_->kind : PictureKind::No
 int Picture::Width() const { return data_ ? data_->width : 0; }
 int Picture::Height() const { return data_ ? data_->height : 0; }
 
-const Bitmap* Picture::Pixels(Size drawnAt) {
+const Bitmap* Picture::Pixels(Size drawnAt, RowSink* sink) {
   if (!data_) return nullptr;
   Data& data = *data_;
   if (data.metafile) {
@@ -289,16 +275,19 @@ const Bitmap* Picture::Pixels(Size drawnAt) {
                       (drawnAt.width > data.bitmap.width || drawnAt.height > data.bitmap.height);
   if (data.state == Data::State::Pending || larger) {
     Bitmap bitmap;
-    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap);
+    const int error = jpeg::Decode(data.encoded.data(), data.encoded.size(), drawnAt, bitmap, sink);
     if (error && data.state == Data::State::Pending) {
       data.encoded = Bytes();
       data.state = Data::State::Failed;
       throw JpegError(error);
     }
-    // It decoded once, so it does again; should it not, the pixels it has stay.
+    // It decoded once, so it does again; should it not, the pixels it has stay. The
+    // pixels moved keep their address, which the sink may go on reading.
     if (!error && (data.state == Data::State::Pending || bitmap.width > data.bitmap.width)) {
       data.bitmap = std::move(bitmap);
       data.state = Data::State::Decoded;
+    } else if (!error && sink) {
+      sink->Abandon();
     }
     data.largest = larger || (data.bitmap.width >= data.width && data.bitmap.height >= data.height);
   }

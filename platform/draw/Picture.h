@@ -28,6 +28,8 @@
 
 namespace platform {
 
+class RowSink;
+
 enum class PictureKind { None, Jpeg, Bitmap, Icon, Metafile };
 
 class Picture {
@@ -65,7 +67,9 @@ class Picture {
   // A metafile is drawn at exactly `drawnAt` (its frame's size for {0, 0}), within Bitmap's
   // limits, and that drawing is kept until another size is asked for.
   // nullptr for an empty picture.
-  const Bitmap* Pixels(Size drawnAt = {});
+  // `sink`: told of a JPEG's rows as they are decoded (see RowSink.h); given up once the
+  // call returns.
+  const Bitmap* Pixels(Size drawnAt = {}, RowSink* sink = nullptr);
   // A JPEG's decoded pixels are let go (its file's bytes stay): whoever draws it keeps a
   // scaled copy, and the next Pixels() decodes it again. Nothing for other kinds.
   void ReleasePixels();

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/files/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -30,17 +32,7 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char ch : bytes) {
-    const char32_t cp = CodePoint(static_cast<unsigned char>(ch));
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {  // the table holds nothing beyond the BMP
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(out, CodePoint(static_cast<unsigned char>(ch)));
   }
   return out;
 }

@@ -33,13 +33,4 @@ namespace platform {
     std::size_t sizeHint, std::size_t limit, std::vector<std::uint8_t>& bytes,
     const std::function<std::int64_t(std::uint8_t*, std::size_t)>& readSome);
 
-// The unsigned little-endian number of `width` bytes (1 to 4) at `at`, which must be in range.
-inline std::uint32_t ReadLittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at,
-                                      int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i)
-    value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
-
 }  // namespace platform

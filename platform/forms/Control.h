@@ -1,18 +1,20 @@
 #pragma once
 // A visual component of a window: a rectangle, drawn in the order the components were
-// created, receiving the mouse when it is the topmost visible one under the cursor.
+// created, receiving the mouse (LoopControl.h) when it is the topmost visible one under the
+// cursor.
 
 #include <functional>
 #include <string>
 
 #include "platform/Geometry.h"
+#include "platform/loop/LoopControl.h"
 
 namespace platform {
 
 class Painter;
 class TWindow;
 
-class TControl {
+class TControl : public LoopControl {
  public:
   TControl(TWindow& owner, std::string name);
   virtual ~TControl();
@@ -26,14 +28,14 @@ class TControl {
   int Top() const { return bounds_.top; }
   int Width() const { return bounds_.width; }
   int Height() const { return bounds_.height; }
-  Rect BoundsRect() const { return bounds_; }
+  Rect BoundsRect() const override { return bounds_; }
   void SetLeft(int v) { SetBounds(v, bounds_.top, bounds_.width, bounds_.height); }
   void SetTop(int v) { SetBounds(bounds_.left, v, bounds_.width, bounds_.height); }
   void SetWidth(int v) { SetBounds(bounds_.left, bounds_.top, v, bounds_.height); }
   void SetHeight(int v) { SetBounds(bounds_.left, bounds_.top, bounds_.width, v); }
   void SetBounds(int left, int top, int width, int height);
 
-  bool Visible() const { return visible_; }
+  bool Visible() const override { return visible_; }
   void SetVisible(bool v);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
@@ -45,12 +47,14 @@ class TControl {
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
 
-  // Called by the window and the pointer.
+  // Called by the window; the pointer's calls come through LoopControl.
   virtual void Paint(Painter& painter) = 0;
-  virtual void MouseEnter() {}
-  virtual void MouseLeave() {}
-  virtual void MouseDown() {}
-  virtual void MouseUp() {}
+  void Click() override {
+    if (OnClick) OnClick();
+  }
+  void DblClick() override {
+    if (OnDblClick) OnDblClick();
+  }
 
  protected:
   // The component's whole rectangle must be drawn again.

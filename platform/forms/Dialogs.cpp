@@ -16,4 +16,8 @@ void ShowMessage(TApplication& app, const std::string& msg) { ShowBox(app, BoxKi
 
 void ShowErrorBox(TApplication& app, const std::string& msg) { ShowBox(app, BoxKind::Fault, msg); }
 
+void InstallErrorBox(TApplication& app) {
+  app.SetErrorBox([&app](const std::string& text) { ShowErrorBox(app, text); });
+}
+
 }  // namespace platform

@@ -43,9 +43,11 @@ void TImage::Paint(Painter& painter) {
   // A photograph is drawn from its scaled copy once it has one: its full pixels, megabytes
   // for a background, are let go and decoded again only for another size.
   if (kind == PictureKind::Jpeg && painter.DrawKept(prepared_, dest)) return;
-  // Decoded (a JPEG on its first draw) at no more than the size it is shown at.
+  // Decoded (a JPEG on its first draw) at no more than the size it is shown at, and scaled
+  // as it is decoded.
   const Viewport& view = painter.View();
-  const Bitmap* pixels = picture_.Pixels({view.Width(size.width), view.Height(size.height)});
+  RowSink* sink = kind == PictureKind::Jpeg ? painter.ScaleWhileDecoding(prepared_, dest) : nullptr;
+  const Bitmap* pixels = picture_.Pixels({view.Width(size.width), view.Height(size.height)}, sink);
   if (!pixels || pixels->width <= 0 || pixels->height <= 0) return;
   const bool keyed = Transparent && kind == PictureKind::Bitmap;
   const Colour key = keyed ? (pixels->At(0, pixels->height - 1) & 0xFFFFFFu) : 0;

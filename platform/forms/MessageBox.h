@@ -14,7 +14,7 @@
 
 namespace platform {
 
-class FontCache;
+class BoxIconControl;
 
 class MessageBox : public TWindow {
  public:
@@ -34,25 +34,17 @@ class MessageBox : public TWindow {
   void PaintFace(Painter& painter) override;
 
  private:
-  class Icon;
-
   Rect rect_{};
   bool done_ = false;
   TLabel strip_{*this, "strip"};
   TLabel caption_{*this, "caption"};
-  std::unique_ptr<Icon> icon_;
+  std::unique_ptr<BoxIconControl> icon_;
   std::vector<std::unique_ptr<TLabel>> lines_;
   TSpeedButton ok_{*this, "ok"};
 };
 
-// `text` broken into lines no wider than `width`: at blanks where it can, inside a word (at
-// a character boundary) where a word alone is wider, at every line end; at most `maxLines`.
-// Each word is measured once, so the time grows with the text's length, not its square.
 // Shows a modal box of `kind` (its caption and icon come with the kind) and waits, running
 // the loop, until it is dismissed. Timers, painting and other boxes go on meanwhile.
 void ShowBox(TApplication& app, BoxKind kind, const std::string& text);
-
-std::vector<std::string> WrapText(FontCache& fonts, const TFont& font, const std::string& text,
-                                  int width, std::size_t maxLines);
 
 }  // namespace platform

@@ -1,54 +1,33 @@
 #pragma once
-// Anything that stands in the application's stacking order: a form or a message box. A
-// window holds components, placed in screen coordinates (a form covers the screen from its
-// top-left corner, so for forms these are its client coordinates too), stacked in the order
-// they were added.
+// Anything that stands in the application's stacking order (LoopWindow.h): a form or a
+// message box. A window holds components, placed in screen coordinates (a form covers the screen
+// from its top-left corner, so for forms these are its client coordinates too), stacked in the
+// order they were added.
 
 #include <string>
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/forms/Control.h"
+#include "platform/loop/LoopWindow.h"
 
 namespace platform {
 
 class Painter;
 class TApplication;
-class TControl;
 
-class TWindow {
+class TWindow : public LoopWindow {
  public:
   explicit TWindow(TApplication& app, std::string name) : app_(app), name_(std::move(name)) {}
-  virtual ~TWindow() = default;
-  TWindow(const TWindow&) = delete;
-  TWindow& operator=(const TWindow&) = delete;
 
   TApplication& Application() const { return app_; }
-  const std::string& Name() const { return name_; }
-  virtual Rect ScreenRect() const = 0;
-  // A modal box: it never takes the focus as a form does, and a click on a window it
-  // disabled brings it forward.
-  virtual bool IsBox() const { return false; }
-
-  // What the application does with its windows.
-  virtual void Created() {}                        // right after creation
-  virtual void Show() {}                           // visible and in front
-  virtual void Close() {}                          // as Alt+F4 would
-  virtual void Activated() {}                      // the focus came to it from another window
-  virtual void ScreenResized(int, int) {}          // the logical screen changed size
-  virtual bool ModalDone() const { return true; }  // a modal window's loop may end
-
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  const std::string& Name() const override { return name_; }
 
   // The window's own face, then its visible components bottom to top.
-  virtual void Paint(Painter& painter);
-  // Keys reach the top enabled window only.
-  virtual void KeyEnter() {}
-  virtual void KeyEscape() {}
-  virtual void KeyAltF4() { Close(); }
+  void Paint(Painter& painter) override;
 
   // The topmost visible component under `p`, if any.
-  TControl* ControlAt(Point p) const;
+  TControl* ControlAt(Point p) const override;
   // `r` (screen coordinates) must be drawn again, where it shows.
   void Invalidate(const Rect& r);
   void Invalidate() { Invalidate(ScreenRect()); }
@@ -66,7 +45,6 @@ class TWindow {
  private:
   TApplication& app_;
   std::string name_;
-  bool enabled_ = true;
   std::vector<TControl*> controls_;  // creation order = stacking order
 };
 

@@ -1,11 +1,12 @@
 #include "platform/loop/Application.h"
 
+#include <cstdio>
+
 #include "platform/Exception.h"
 #include "platform/draw/Compositor.h"
 #include "platform/draw/FontCache.h"
-#include "platform/forms/Control.h"
-#include "platform/forms/Dialogs.h"
-#include "platform/sound/AudioDevice.h"
+#include "platform/loop/LoopControl.h"
+#include "platform/loop/Timer.h"
 
 namespace platform {
 
@@ -13,7 +14,6 @@ TApplication::TApplication(Backend& backend)
     : backend_(backend),
       screen_(backend.DesktopSize()),
       fonts_(std::make_unique<FontCache>()),
-      audio_(std::make_unique<AudioDevice>()),
       timers_([this] { return backend_.Now(); }) {
   backend_.Attach(*this);
   backend_.SetLogicalSize(screen_);
@@ -25,7 +25,7 @@ TApplication::~TApplication() {
   // is left to activate meanwhile: a handler would run with the forms before it gone.
   terminated_ = true;
   forms_.clear();
-  audio_.reset();
+  shared_.clear();
 }
 
 void TApplication::SetTitle(std::string title) {
@@ -33,7 +33,7 @@ void TApplication::SetTitle(std::string title) {
   backend_.SetTitle(title_);
 }
 
-void TApplication::WindowCreated(TWindow& w) {
+void TApplication::WindowCreated(LoopWindow& w) {
   if (!mainForm_) mainForm_ = &w;
   w.Created();
 }
@@ -55,7 +55,7 @@ bool TApplication::HandleWaitingMessage() {
     Dispatch(*e);
     return true;
   }
-  if (TTimer* t = timers_.TakeDue(backend_.Now())) {
+  if (Timer* t = timers_.TakeDue(backend_.Now())) {
     Invoke([t] {
       if (t->OnTimer) t->OnTimer();
     });
@@ -76,8 +76,17 @@ void TApplication::HandleMessage() {
   if (auto e = backend_.WaitEvent(timers_.NextDue())) Dispatch(*e);
 }
 
+namespace {
+
+// The windows as the compositor's layers, bottom to top.
+std::vector<Layer*> Layers(std::span<LoopWindow* const> windows) {
+  return {windows.begin(), windows.end()};
+}
+
+}  // namespace
+
 void TApplication::Paint() {
-  const std::vector<Rect> rects = compositor_->Compose(stack_.BottomToTop(), paintErrors_);
+  const std::vector<Rect> rects = compositor_->Compose(Layers(stack_.BottomToTop()), paintErrors_);
   if (!rects.empty()) backend_.Present(compositor_->Pixels(), compositor_->Stride(), rects);
   // A picture that fails when first drawn is reported once the frame is out.
   auto errors = std::move(paintErrors_);
@@ -87,7 +96,7 @@ void TApplication::Paint() {
 
 bool TApplication::SaveShot(const std::string& path, std::optional<Size> window) {
   Compositor shot(*fonts_, screen_, window.value_or(screen_));
-  shot.Compose(stack_.BottomToTop(), paintErrors_);
+  shot.Compose(Layers(stack_.BottomToTop()), paintErrors_);
   return shot.SavePng(path);
 }
 
@@ -113,7 +122,7 @@ void TApplication::Dispatch(const InputEvent& e) {
       return;
     case K::WindowClose:
     case K::Key: {
-      TWindow* w = stack_.TopEnabled();
+      LoopWindow* w = stack_.TopEnabled();
       if (!w) return;
       Invoke([&] {
         switch (e.kind == K::WindowClose ? InputEvent::KeyName::AltF4 : e.key) {
@@ -134,25 +143,25 @@ void TApplication::Dispatch(const InputEvent& e) {
       stack_.PointerMoved(p);
       return;
     case K::MouseDown: {
-      TWindow* w = stack_.At(p);
+      LoopWindow* w = stack_.At(p);
       if (w && !w->Enabled()) {
         // A click on a window that a box disabled brings the newest box forward.
-        if (TWindow* box = stack_.TopEnabledBox()) BringToFront(*box);
+        if (LoopWindow* box = stack_.TopEnabledBox()) BringToFront(*box);
         return;
       }
-      TControl* c = stack_.PointerPressed(p, e.clicks);
-      if (c && e.clicks >= 2 && c->OnDblClick) Invoke([c] { c->OnDblClick(); });
+      LoopControl* c = stack_.PointerPressed(p, e.clicks);
+      if (c && e.clicks >= 2) Invoke([c] { c->DblClick(); });
       return;
     }
     case K::MouseUp:
-      if (TControl* c = stack_.PointerReleased(p); c && c->OnClick) Invoke([c] { c->OnClick(); });
+      if (LoopControl* c = stack_.PointerReleased(p)) Invoke([c] { c->Click(); });
       return;
   }
 }
 
-void TApplication::RunModal(TWindow& modal) {
-  std::vector<TWindow*> disabled;
-  for (TWindow* w : stack_.BottomToTop()) {
+void TApplication::RunModal(LoopWindow& modal) {
+  std::vector<LoopWindow*> disabled;
+  for (LoopWindow* w : stack_.BottomToTop()) {
     if (w->Enabled()) {
       w->SetEnabled(false);
       disabled.push_back(w);
@@ -164,12 +173,12 @@ void TApplication::RunModal(TWindow& modal) {
   // unwinding through it), the window leaves the screen here, once.
   struct Leave {
     TApplication& app;
-    TWindow& modal;
-    std::vector<TWindow*>& disabled;
+    LoopWindow& modal;
+    std::vector<LoopWindow*>& disabled;
     ~Leave() {
       modal.Close();
       app.RemoveWindow(modal);
-      for (TWindow* w : disabled) w->SetEnabled(true);
+      for (LoopWindow* w : disabled) w->SetEnabled(true);
     }
   } leave{*this, modal, disabled};
   while (!modal.ModalDone() && !terminated_) HandleMessage();
@@ -179,7 +188,12 @@ void TApplication::HandleException(const std::exception& e) {
   std::string text = e.what();
   // A message that does not end in punctuation gets its closing full stop.
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  ShowErrorBox(*this, text);
+  if (errorBox_) {
+    errorBox_(text);
+    return;
+  }
+  Trace("error " + text);
+  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool TApplication::ChangeDisplaySettings(std::uint16_t width, std::uint16_t height) {
@@ -203,32 +217,32 @@ void TApplication::ResizeScreen() {
   }
 }
 
-void TApplication::InvalidateWindow(const TWindow& w, const Rect& r) {
+void TApplication::InvalidateWindow(const LoopWindow& w, const Rect& r) {
   if (!stack_.Contains(w)) return;
-  compositor_->Damage(r, stack_.Above(w));
+  compositor_->Damage(r, Layers(stack_.Above(w)));
 }
 
-void TApplication::WindowShown(TWindow& w) {
+void TApplication::WindowShown(LoopWindow& w) {
   stack_.Raise(w);
   compositor_->Damage(w.ScreenRect());
   UpdateActive();
 }
 
-void TApplication::WindowHidden(TWindow& w) {
+void TApplication::WindowHidden(LoopWindow& w) {
   RemoveWindow(w);
   UpdateActive();
 }
 
-void TApplication::RemoveWindow(TWindow& w) {
+void TApplication::RemoveWindow(LoopWindow& w) {
   InvalidateWindow(w, w.ScreenRect());
   stack_.Remove(w);
 }
 
-void TApplication::BringToFront(TWindow& w) {
+void TApplication::BringToFront(LoopWindow& w) {
   if (stack_.Contains(w)) WindowShown(w);
 }
 
-void TApplication::WindowDestroyed(TWindow& w) {
+void TApplication::WindowDestroyed(LoopWindow& w) {
   WindowHidden(w);
   stack_.WindowGone(w);
   if (mainForm_ == &w) mainForm_ = nullptr;
@@ -237,7 +251,7 @@ void TApplication::WindowDestroyed(TWindow& w) {
 void TApplication::UpdateActive() {
   // Once the program has ended, windows going away hand the focus to nobody.
   if (terminated_) return;
-  TWindow* w = stack_.TakeFocusChange();
+  LoopWindow* w = stack_.TakeFocusChange();
   if (!w) return;
   Trace("window " + w->Name() + " activated");
   Invoke([w] { w->Activated(); });

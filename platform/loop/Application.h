@@ -1,14 +1,15 @@
 #pragma once
 // The application object: the forms, the timers, and the one event loop (nested for every
 // modal window). It reads time and input only from its Backend, keeps the windows in a
-// WindowStack and has the Compositor draw what changed. It knows windows only as TWindow.
+// WindowStack and has the Compositor draw what changed. It knows windows and components only
+// by what it needs of them (LoopWindow.h, LoopControl.h).
 //
 //   Run / HandleMessage / ProcessMessages   - the loop
 //   CreateForm / MainForm                   - forms; the first created is the main one
 //   RunModal / HandleException / Invoke     - modal windows and the error box
 //   ChangeDisplaySettings / ScreenWidth     - the logical screen
 //   WindowShown / InvalidateWindow / ...    - what forms, boxes and components report
-//   Timers / Fonts / Audio / TraceSink         - the services components take at creation
+//   Timers / Fonts / Shared / TraceSink     - the services components take at creation
 
 #include <cstdint>
 #include <exception>
@@ -17,18 +18,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
-#include "platform/forms/Window.h"
 #include "platform/loop/Backend.h"
-#include "platform/loop/Timer.h"
+#include "platform/loop/LoopWindow.h"
+#include "platform/loop/TimerQueue.h"
 #include "platform/loop/WindowStack.h"
 
 namespace platform {
 
-class AudioDevice;
 class Compositor;
 class FontCache;
+class LoopControl;
 
 class TApplication : public BackendClient {
  public:
@@ -46,7 +50,7 @@ class TApplication : public BackendClient {
     forms_.push_back(std::move(form));
     WindowCreated(*reference);
   }
-  TWindow* MainForm() const { return mainForm_; }
+  LoopWindow* MainForm() const { return mainForm_; }
 
   void Run();
   // Handles every message that is already waiting, without blocking.
@@ -56,10 +60,14 @@ class TApplication : public BackendClient {
 
   // Shows `w` over every other window, which it disables, and runs a nested loop until it
   // says it is done (or the program ends). Timers, painting and other boxes go on meanwhile.
-  void RunModal(TWindow& w);
-  // The error box for an exception that escaped a handler.
+  void RunModal(LoopWindow& w);
+  // Reports an exception that escaped a handler: its message, with a closing full stop when
+  // it ends in none, goes to the error box where one is installed (forms/Dialogs.h), else to
+  // the trace ("error TEXT") and standard error. The loop goes on either way.
   void HandleException(const std::exception& e);
-  // Runs a handler; an exception it lets escape is shown in the error box.
+  // Shows `text` modally: what the program installs where it is assembled.
+  void SetErrorBox(std::function<void(const std::string& text)> box) { errorBox_ = std::move(box); }
+  // Runs a handler; an exception it lets escape is reported (HandleException).
   template <class F>
   void Invoke(F&& handler) {
     try {
@@ -80,7 +88,17 @@ class TApplication : public BackendClient {
   std::uint64_t Now() { return backend_.Now(); }
   TimerQueue& Timers() { return timers_; }
   FontCache& Fonts() { return *fonts_; }
-  AudioDevice& Audio() { return *audio_; }
+  // The one T of this application, made on first use and destroyed after the windows: what
+  // the components of a layer above share (the sound output).
+  template <class T>
+  T& Shared() {
+    for (auto& [type, object] : shared_) {
+      if (type == typeid(T)) return *static_cast<T*>(object.get());
+    }
+    auto object = std::make_shared<T>();
+    shared_.emplace_back(typeid(T), object);
+    return *object;
+  }
   Tracer& TraceSink() { return backend_; }
   void Trace(std::string_view line) { backend_.Trace(line); }
   // The `state` line of the replay harness; registered by whoever knows the program.
@@ -89,16 +107,17 @@ class TApplication : public BackendClient {
   }
 
   // What windows and components report.
-  void WindowShown(TWindow& w);
-  void WindowHidden(TWindow& w);
-  void BringToFront(TWindow& w);
-  void WindowDestroyed(TWindow& w);
+  void WindowShown(LoopWindow& w);
+  void WindowHidden(LoopWindow& w);
+  void BringToFront(LoopWindow& w);
+  void WindowDestroyed(LoopWindow& w);
   // The focus goes to the topmost enabled window. A form's activation handler runs when the
   // focus comes to it from another form or from none, not when a box over it closes.
   void UpdateActive();
   // `r` (screen coordinates) of `w` changed; what windows above it cover stays as it is.
-  void InvalidateWindow(const TWindow& w, const Rect& r);
-  void ControlGone(TControl& c) { stack_.ControlGone(c); }
+  void InvalidateWindow(const LoopWindow& w, const Rect& r);
+  // A component was hidden or is going away.
+  void ControlGone(LoopControl& c) { stack_.ControlGone(c); }
   const WindowStack& Stack() const { return stack_; }
 
   // BackendClient
@@ -106,7 +125,7 @@ class TApplication : public BackendClient {
   std::string StateLine() override { return stateReporter_ ? stateReporter_() : std::string(); }
 
  private:
-  void WindowCreated(TWindow& w);
+  void WindowCreated(LoopWindow& w);
   void HandleMessage();
   bool HandleWaitingMessage();
   void Dispatch(const InputEvent& e);
@@ -114,18 +133,19 @@ class TApplication : public BackendClient {
   // The window or the logical screen changed size: everything is drawn anew.
   void ResizeScreen();
   // Takes a window out of the stacking order without moving the focus.
-  void RemoveWindow(TWindow& w);
+  void RemoveWindow(LoopWindow& w);
 
   Backend& backend_;
   std::string title_;
   Size screen_;
   std::unique_ptr<FontCache> fonts_;
-  std::unique_ptr<AudioDevice> audio_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> shared_;
   TimerQueue timers_;
   std::unique_ptr<Compositor> compositor_;
   WindowStack stack_;
-  std::vector<std::unique_ptr<TWindow>> forms_;
-  TWindow* mainForm_ = nullptr;
+  std::vector<std::unique_ptr<LoopWindow>> forms_;
+  LoopWindow* mainForm_ = nullptr;
+  std::function<void(const std::string&)> errorBox_;
   std::vector<std::string> paintErrors_;
   std::function<std::string()> stateReporter_;
   bool terminated_ = false;

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-#include "platform/forms/Control.h"
-#include "platform/forms/Window.h"
+#include "platform/loop/LoopControl.h"
+#include "platform/loop/LoopWindow.h"
 
 namespace platform {
 
-bool WindowStack::Contains(const TWindow& w) const {
+bool WindowStack::Contains(const LoopWindow& w) const {
   return std::find(windows_.begin(), windows_.end(), &w) != windows_.end();
 }
 
-void WindowStack::Raise(TWindow& w) {
+void WindowStack::Raise(LoopWindow& w) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), &w), windows_.end());
   windows_.push_back(&w);
   Refresh();
 }
 
-void WindowStack::Remove(TWindow& w) {
+void WindowStack::Remove(LoopWindow& w) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), &w), windows_.end());
   if (pressedWindow_ == &w) {
     pressed_ = nullptr;
@@ -26,36 +26,36 @@ void WindowStack::Remove(TWindow& w) {
   Refresh();
 }
 
-std::span<TWindow* const> WindowStack::Above(const TWindow& w) const {
+std::span<LoopWindow* const> WindowStack::Above(const LoopWindow& w) const {
   auto it = std::find(windows_.begin(), windows_.end(), &w);
   if (it == windows_.end()) return {};
-  return std::span<TWindow* const>(windows_).subspan(
+  return std::span<LoopWindow* const>(windows_).subspan(
       static_cast<std::size_t>(it - windows_.begin()) + 1);
 }
 
-TWindow* WindowStack::TopEnabled() const {
+LoopWindow* WindowStack::TopEnabled() const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
     if ((*it)->Enabled()) return *it;
   }
   return nullptr;
 }
 
-TWindow* WindowStack::TopEnabledBox() const {
+LoopWindow* WindowStack::TopEnabledBox() const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
     if ((*it)->IsBox() && (*it)->Enabled()) return *it;
   }
   return nullptr;
 }
 
-TWindow* WindowStack::At(Point p) const {
+LoopWindow* WindowStack::At(Point p) const {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
     if ((*it)->ScreenRect().Contains(p)) return *it;
   }
   return nullptr;
 }
 
-TWindow* WindowStack::TakeFocusChange() {
-  TWindow* top = TopEnabled();
+LoopWindow* WindowStack::TakeFocusChange() {
+  LoopWindow* top = TopEnabled();
   if (!top) {
     if (windows_.empty()) active_ = nullptr;
     return nullptr;
@@ -65,25 +65,26 @@ TWindow* WindowStack::TakeFocusChange() {
   return top;
 }
 
-void WindowStack::WindowGone(const TWindow& w) {
+void WindowStack::WindowGone(const LoopWindow& w) {
   if (active_ == &w) active_ = nullptr;
 }
 
 void WindowStack::PointerMoved(Point p) {
   pointer_ = p;
   pointerKnown_ = true;
-  TWindow* w = pressedWindow_ ? pressedWindow_ : At(p);
-  TControl* c = w && w->Enabled() && Contains(*w) ? w->ControlAt(p) : nullptr;
+  LoopWindow* w = pressedWindow_ ? pressedWindow_ : At(p);
+  LoopControl* c = w && w->Enabled() && Contains(*w) ? w->ControlAt(p) : nullptr;
   if (c == hover_) return;
-  TControl* old = hover_;
+  LoopControl* old = hover_;
   hover_ = c;
+  hoverWindow_ = c ? w : nullptr;
   if (old) old->MouseLeave();
   if (c) c->MouseEnter();
 }
 
-TControl* WindowStack::PointerPressed(Point p, int clicks) {
+LoopControl* WindowStack::PointerPressed(Point p, int clicks) {
   PointerMoved(p);
-  TWindow* w = At(p);
+  LoopWindow* w = At(p);
   if (!w || !w->Enabled()) return nullptr;
   pressedWindow_ = w;
   pressedDouble_ = clicks >= 2;
@@ -92,8 +93,8 @@ TControl* WindowStack::PointerPressed(Point p, int clicks) {
   return pressed_;
 }
 
-TControl* WindowStack::PointerReleased(Point p) {
-  TControl* c = pressed_;
+LoopControl* WindowStack::PointerReleased(Point p) {
+  LoopControl* c = pressed_;
   pressed_ = nullptr;
   pressedWindow_ = nullptr;
   if (c) c->MouseUp();
@@ -104,13 +105,14 @@ TControl* WindowStack::PointerReleased(Point p) {
 }
 
 void WindowStack::PointerCancelled() {
-  if (TControl* c = pressed_) {
+  if (LoopControl* c = pressed_) {
     pressed_ = nullptr;
     pressedWindow_ = nullptr;
     c->MouseUp();
   }
-  if (TControl* c = hover_) {
+  if (LoopControl* c = hover_) {
     hover_ = nullptr;
+    hoverWindow_ = nullptr;
     c->MouseLeave();
   }
 }
@@ -118,17 +120,18 @@ void WindowStack::PointerCancelled() {
 void WindowStack::Refresh() {
   // The hover stays only on a visible component of the enabled window under the mouse.
   if (!hover_) return;
-  TWindow* w = &hover_->Owner();
+  LoopWindow* w = hoverWindow_;
   const bool stays = pointerKnown_ && hover_->Visible() && w->Enabled() &&
                      (pressedWindow_ == w || At(pointer_) == w) &&
                      hover_->BoundsRect().Contains(pointer_);
   if (stays) return;
-  TControl* old = hover_;
+  LoopControl* old = hover_;
   hover_ = nullptr;
+  hoverWindow_ = nullptr;
   old->MouseLeave();
 }
 
-void WindowStack::ControlGone(TControl& c) {
+void WindowStack::ControlGone(LoopControl& c) {
   if (pressed_ == &c) {
     pressed_ = nullptr;
     pressedWindow_ = nullptr;
@@ -136,6 +139,7 @@ void WindowStack::ControlGone(TControl& c) {
   }
   if (hover_ == &c) {
     hover_ = nullptr;
+    hoverWindow_ = nullptr;
     c.MouseLeave();
   }
 }

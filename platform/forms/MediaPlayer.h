@@ -1,10 +1,13 @@
 #pragma once
-// A hidden player for one sound file at a time.
+// A hidden player for one sound file at a time: a form's component on the application's one
+// sound output.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/sound/SoundClip.h"
 
 namespace platform {
 
@@ -17,7 +20,7 @@ class TMediaPlayer {
   // Limits for a sound file, which may come from anywhere: the file itself, and what it
   // becomes once converted for the device (about three minutes of CD sound).
   static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
-  static constexpr std::uint64_t kMaxConvertedBytes = 32 * 1024 * 1024;
+  static constexpr std::uint64_t kMaxConvertedBytes = SoundClip::kMaxConvertedBytes;
 
   TMediaPlayer(TForm& owner, std::string name);
   ~TMediaPlayer();
@@ -34,11 +37,10 @@ class TMediaPlayer {
   void Close();
 
  private:
-  struct Sound;
   AudioDevice& audio_;
   Tracer& trace_;
   std::string name_;
-  std::unique_ptr<Sound> sound_;
+  std::unique_ptr<SoundClip> sound_;
 };
 
 }  // namespace platform
