@@ -285,7 +285,8 @@ void Painter::DrawText(PreparedText& cache, const TFont& font, const std::string
   if (text.empty()) return;
   const Edges b = view_.ToDevice(box);
   if (b.Intersect(clip_).Empty()) return;
-  const int pixels = std::max(1, static_cast<int>(std::lround(font.EmHeight() * view_.Scale())));
+  const int logical = font.EmHeight();
+  const int pixels = std::max(1, static_cast<int>(std::lround(logical * view_.Scale())));
   auto& st = cache.Get();
   if (!st.image || st.text != text || st.font.Name != font.Name || st.font.Height != font.Height ||
       st.font.Color != font.Color || st.pixels != pixels || st.scale != view_.Scale()) {
