@@ -2,8 +2,9 @@
 // holds the preloaded levels, img/, snd/ and fonts/, and is where kvor.dat is kept, in the
 // browser's IndexedDB so that the record outlives the page.
 Module.preRun = Module.preRun || [];
-// Before the preloaded files are put in place, so that they land inside the mount.
-Module.preRun.unshift(() => {
+// Before the preloaded files are put in place, so that they land inside the mount: the
+// runtime calls the last of Module.preRun first, and the file packager's is already there.
+Module.preRun.push(() => {
   const folder = '/game';
   const record = folder + '/kvor.dat';
   FS.mkdir(folder);
