@@ -1,0 +1,109 @@
+// The page's speed in headless chromium, each figure beside a reference page measured in the
+// same run (ref.html here: a canvas with a 40-a-second timer that draws one small square,
+// the least a page showing a game must do):
+//   - from navigation to the greeting on the canvas (the reference: to its first drawing);
+//   - the main thread's busy time while the first level plays, in per cent of a core (the
+//     reference: while its timer runs);
+//   - the game's timers: the hooligan walks 2 pixels a tick, so its pace over 5 s gives the
+//     ticks a second (the reference: its own timer's count);
+//   - the .wasm and .data as a web server sends them gzipped.
+//   node bench/web.js [PAGE_DIR]   (NODE_PATH finds puppeteer-core; bench/web.sh sets it)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { spawn } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '..');
+const pageDir = path.resolve(process.argv[2] || path.join(root, 'build-web/Sharobros'));
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+const refHtml = `<!DOCTYPE html><html><body style="margin:0;background:#000">
+<canvas id="canvas" width="800" height="600"></canvas><script>
+const c = document.getElementById('canvas').getContext('2d');
+window.ticks = 0;
+c.fillStyle = '#888'; c.fillRect(300, 290, 200, 20);
+setInterval(() => { window.ticks++; c.fillStyle = window.ticks % 2 ? '#f00' : '#00f';
+                    c.fillRect(10, 10, 8, 8); }, 25);
+</script></body></html>`;
+
+async function busy(page, seconds) {
+  const before = (await page.metrics()).TaskDuration;
+  await sleep(seconds * 1000);
+  return ((await page.metrics()).TaskDuration - before) / seconds * 100;
+}
+
+async function main() {
+  // The page and the reference served together from a folder of links.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-bench-'));
+  for (const f of fs.readdirSync(pageDir)) fs.symlinkSync(path.join(pageDir, f), path.join(dir, f));
+  fs.writeFileSync(path.join(dir, 'ref.html'), refHtml);
+  const server = spawn('python3', ['-u', path.join(root, 'scripts/web/serve.py'), dir, '0'],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise(r => server.stdout.once('data', d => r(String(d).trim())));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const rows = [];
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 768 });
+
+    // The reference page.
+    let t = Date.now();
+    await page.goto(url + 'ref.html');
+    const refStart = Date.now() - t;
+    const refTicks0 = await page.evaluate(() => window.ticks);
+    const refBusy = await busy(page, 5);
+    const refRate = (await page.evaluate(() => window.ticks) - refTicks0) / 5;
+
+    // The game: greeting, menu, the first level.
+    t = Date.now();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.evaluate(fs.readFileSync(path.join(root, 'tests/web/e2e.js'), 'utf8')
+      .match(/function pageHelpers\(\) \{[\s\S]*?\n\}\n/)[0] + 'pageHelpers();');
+    const jpg = fs.readFileSync(path.join(root, 'data/img/dramt.jpg')).toString('base64');
+    await page.evaluate(d => sharobrosTest.addRef('dramt', d), `data:image/jpeg;base64,${jpg}`);
+    const waitFor = async check => {
+      for (const end = Date.now() + 30000; Date.now() < end; await sleep(10)) {
+        if (await page.evaluate(check).catch(() => false)) return;
+      }
+      throw new Error(`timed out: ${check}`);
+    };
+    await waitFor(() => sharobrosTest.mean(300, 290, 200, 20) > 0.5);
+    const greeting = Date.now() - t;
+    await page.keyboard.press('Enter');
+    await sleep(500);
+    const p = await page.evaluate(() => sharobrosTest.at(404, 144));
+    await page.mouse.click(p.x, p.y);
+    const hooligan = () => { const b = sharobrosTest.blob('dramt', 0, 420, 800, 96); return b && b.x; };
+    await waitFor(() => sharobrosTest.shows('dramt', 200, 70, 160, 50));
+    const x0 = await page.evaluate(hooligan);
+    const t0 = Date.now();
+    const gameBusy = await busy(page, 5);
+    const x1 = await page.evaluate(hooligan);
+    const rate = (x1 - x0) / 2 / ((Date.now() - t0) / 1000);
+
+    const gz = f => zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), { level: 9 }).length;
+    const size = (gz('sharobros.wasm') + gz('sharobros.data')) / 1e6;
+    rows.push(['start to the greeting (ms)', greeting, `reference page ${refStart}`, '<= 2000']);
+    rows.push(['main thread busy in play (% of a core)', gameBusy.toFixed(1),
+               `reference page ${refBusy.toFixed(1)}`, '<= 5']);
+    rows.push(['timer ticks a second', rate.toFixed(2), `reference page ${refRate.toFixed(2)}`,
+               '40 +- 1 %']);
+    rows.push(['.wasm + .data gzipped (MB)', size.toFixed(2), '', '<= 2.5']);
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  for (const r of rows) console.log(r.join(' | '));
+}
+
+main().catch(e => { console.error(e); process.exit(1); });

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The page's speed in headless chromium beside a reference page, after scripts/build-web
+# (bench/web.js says what is measured); about half a minute.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+NODE_PATH=$(scripts/web/node-modules) node bench/web.js "${1:-build-web/Sharobros}"

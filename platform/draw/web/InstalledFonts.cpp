@@ -1,0 +1,73 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/draw/FreeTypeFace.h"
+#include "platform/draw/InstalledFonts.h"
+
+namespace platform {
+namespace {
+
+// A browser lets a page draw only with the faces it brings: they come with the game's files,
+// in fonts/ of the game's folder.
+constexpr const char* kShippedFolder = "fonts";
+
+struct Face {
+  std::string family;  // lower case
+  std::string file;
+};
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool CoversCyrillic(FT_Face face) {
+  return std::all_of(std::begin(kCyrillicProbe), std::end(kCyrillicProbe),
+                     [&](char32_t c) { return FT_Get_Char_Index(face, c) != 0; });
+}
+
+// The shipped faces that cover Cyrillic, by name, each named by its family or, for a cut other
+// than the plain one (Condensed, Bold), by family and style together, as Windows names them.
+std::vector<Face> ShippedFaces() {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(kShippedFolder, error)) {
+    const std::string ext = Lower(entry.path().extension().string());
+    if (ext == ".ttf" || ext == ".otf") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<Face> faces;
+  for (const std::string& file : files) {
+    const FreeTypeFace face(file);
+    if (!face.Get() || !CoversCyrillic(face.Get())) continue;
+    const std::string family = face.Get()->family_name ? face.Get()->family_name : "";
+    const std::string style = face.Get()->style_name ? face.Get()->style_name : "";
+    const bool plain = style.empty() || style == "Regular" || style == "Book";
+    faces.push_back({Lower(plain ? family : family + " " + style), file});
+  }
+  return faces;
+}
+
+}  // namespace
+
+std::string InstalledFaceFile(const std::string& family) {
+  const std::string wanted = Lower(family);
+  for (const Face& face : ShippedFaces()) {
+    if (face.family == wanted) return face.file;
+  }
+  return {};
+}
+
+std::string AnyCyrillicFaceFile(const std::string&) {
+  const std::vector<Face> faces = ShippedFaces();
+  return faces.empty() ? std::string() : faces.front().file;
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#include "platform/loop/DisplayWait.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+namespace platform {
+namespace {
+
+// The page's script is JavaScript, which clang-format would take for C++.
+// clang-format off
+
+// Gives the page back to the browser until `milliseconds` have passed (never, when negative),
+// or until the page wakes the game: SDL has queued an event, or the page's size has changed.
+EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
+  return await new Promise(resolve => {
+    let timer = 0;
+    Module.sharobrosWake = woken => {
+      clearTimeout(timer);
+      Module.sharobrosWake = null;
+      resolve(woken);
+    };
+    if (milliseconds >= 0) {
+      timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
+    }
+  });
+});
+
+int WakeOnEvent(void*, SDL_Event*) {
+  EM_ASM({ if (Module.sharobrosWake) Module.sharobrosWake(1); });
+  return 0;
+}
+
+// The canvas's size in the device's pixels, as the page lays it out now.
+int PageWidth() { return EM_ASM_INT({ return Math.round(innerWidth * devicePixelRatio); }); }
+int PageHeight() { return EM_ASM_INT({ return Math.round(innerHeight * devicePixelRatio); }); }
+
+// clang-format on
+
+}  // namespace
+
+// The browser runs the page's events only while the game gives it back control: every wait is
+// a sleep the page's events (through SDL's queue) or a resize cut short. SDL's own wait would
+// poll once a millisecond. The watch ends with SDL_Quit, which clears SDL's watches.
+DisplayWait::DisplayWait(SDL_Window* window) : display_(window), fd_(0) {
+  // SDL would also sleep after each picture it hands to the canvas; the page shows it when the
+  // game next waits anyway.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  SDL_AddEventWatch(WakeOnEvent, nullptr);
+  // clang-format off
+  EM_ASM({
+    addEventListener('resize', () => { if (Module.sharobrosWake) Module.sharobrosWake(1); });
+  });
+  // clang-format on
+}
+
+bool DisplayWait::Wait(std::int64_t microseconds) {
+  // The window is the canvas at the device's pixels, so the picture stays sharp on a screen
+  // whose pixels are finer than the page's.
+  auto* window = static_cast<SDL_Window*>(display_);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width != PageWidth() || height != PageHeight()) {
+    SDL_SetWindowSize(window, PageWidth(), PageHeight());
+    return true;
+  }
+  const double milliseconds = microseconds < 0 ? -1.0 : static_cast<double>(microseconds) / 1000.0;
+  return SleepUntilWoken(milliseconds) != 0;
+}
+
+}  // namespace platform

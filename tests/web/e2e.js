@@ -1,0 +1,309 @@
+// The page in Debian's chromium, played as a player would through puppeteer-core: the
+// greeting, the menu, the first level (its background where the level puts it, its hooligan),
+// a throw that hits and the "ПОПАЛ!!!" box, Alt+F4 back to the menu, a chain won and the best
+// result it leaves, a reload with the record still there, and ВЫХОД. Once at
+// devicePixelRatio 1, once at 2, once on a touch screen. Every step waits for what the canvas
+// shows (up to a generous limit), never a fixed time. Screenshots of each step stay in
+// SHOT_DIR/RUN/.
+//   node e2e.js PAGE_DIR SHOT_DIR   (NODE_PATH finds puppeteer-core; scripts/web/test)
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawn } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const [pageDir, shotRoot] = process.argv.slice(2);
+const root = path.resolve(__dirname, '../..');
+const LIMIT = Number(process.env.E2E_LIMIT || 30) * 1000;  // ms for any one step
+const runs = [
+  { name: 'dpr1', width: 1024, height: 768, dpr: 1, touch: false },
+  { name: 'dpr2', width: 1024, height: 768, dpr: 2, touch: false },
+  { name: 'touch', width: 844, height: 390, dpr: 3, touch: true },
+];
+
+class Failure extends Error {}
+
+// The static server on a free port; resolves to its address once it listens.
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', path.join(root, 'scripts/web/serve.py'), dir, '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.stdout.once('data', line => resolve({ server, url: String(line).trim() }));
+    server.once('exit', code => reject(new Error(`the server ended (${code})`)));
+  });
+}
+
+// Runs in the page: the picture's place on the canvas, and checks of what the canvas shows
+// in the game's logical 800 x 600 coordinates.
+function pageHelpers() {
+  const canvas = document.getElementById('canvas');
+  const refs = {};
+  const T = (window.sharobrosTest = {
+    // The 800 x 600 picture scaled to whole pixels of the canvas, centred.
+    place() {
+      const s = Math.min(canvas.width / 800, canvas.height / 600);
+      const pw = Math.floor(800 * s), ph = Math.floor(600 * s);
+      return { s: pw / 800, ox: Math.floor((canvas.width - pw) / 2),
+               oy: Math.floor((canvas.height - ph) / 2), pw, ph };
+    },
+    // A logical point in the page's CSS pixels, for the mouse and the finger.
+    at(x, y) {
+      const p = T.place(), r = canvas.getBoundingClientRect();
+      const k = r.width / canvas.width;
+      return { x: r.left + (p.ox + x * p.s) * k, y: r.top + (p.oy + y * p.s) * k };
+    },
+    pixels(source, x, y, w, h) {
+      const p = T.place();
+      const dx = Math.round(p.ox + x * p.s), dy = Math.round(p.oy + y * p.s);
+      const dw = Math.max(1, Math.round(w * p.s)), dh = Math.max(1, Math.round(h * p.s));
+      return source.getContext('2d').getImageData(dx, dy, dw, dh).data;
+    },
+    // A reference picture drawn where the game draws its background.
+    async addRef(name, dataUrl) {
+      const img = new Image();
+      img.src = dataUrl;
+      await img.decode();
+      refs[name] = { img };
+    },
+    ref(name) {
+      const p = T.place(), r = refs[name];
+      if (!r.canvas || r.canvas.width !== canvas.width || r.canvas.height !== canvas.height) {
+        r.canvas = document.createElement('canvas');
+        r.canvas.width = canvas.width;
+        r.canvas.height = canvas.height;
+        const c = r.canvas.getContext('2d');
+        c.fillStyle = '#000';
+        c.fillRect(0, 0, canvas.width, canvas.height);
+        c.imageSmoothingQuality = 'high';
+        c.drawImage(r.img, p.ox, p.oy, p.pw, p.ph);
+      }
+      return r.canvas;
+    },
+    // The share of the rectangle's pixels whose colour differs from the reference's by more
+    // than `fuzz` (0..1) in a channel.
+    differing(name, x, y, w, h, fuzz) {
+      const a = T.pixels(canvas, x, y, w, h), b = T.pixels(T.ref(name), x, y, w, h);
+      let n = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
+                     Math.abs(a[i + 2] - b[i + 2])) > fuzz * 255) n++;
+      }
+      return n / (a.length / 4);
+    },
+    // The canvas shows the reference there (within the JPEG's and the scaling's error).
+    shows(name, x, y, w, h) { return T.differing(name, x, y, w, h, 0.12) <= 0.02; },
+    mean(x, y, w, h) {
+      const a = T.pixels(canvas, x, y, w, h);
+      let sum = 0;
+      for (let i = 0; i < a.length; i += 4) sum += a[i] + a[i + 1] + a[i + 2];
+      return sum / (a.length / 4) / 765;
+    },
+    // The bounding box, in logical pixels, of what differs from the reference by more than a
+    // quarter in the rectangle; null when nothing does.
+    blob(name, x, y, w, h) {
+      const p = T.place();
+      const a = T.pixels(canvas, x, y, w, h), b = T.pixels(T.ref(name), x, y, w, h);
+      const dw = Math.max(1, Math.round(w * p.s));
+      let x0 = Infinity, y0 = Infinity, x1 = -1, y1 = -1;
+      for (let i = 0; i < a.length; i += 4) {
+        const d = (Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) +
+                   Math.abs(a[i + 2] - b[i + 2])) / 765;
+        if (d <= 0.25) continue;
+        const px = (i / 4) % dw, py = Math.floor(i / 4 / dw);
+        x0 = Math.min(x0, px); x1 = Math.max(x1, px); y0 = Math.min(y0, py); y1 = Math.max(y1, py);
+      }
+      if (x1 < 0) return null;
+      return { x: x + x0 / p.s, y: y + y0 / p.s, w: (x1 - x0 + 1) / p.s, h: (y1 - y0 + 1) / p.s };
+    },
+    // The middle of the screen, where every box opens, as numbers to compare.
+    box() { return Array.from(T.pixels(canvas, 250, 250, 300, 100)); },
+  });
+}
+
+async function scenario(browser, url, run, shots) {
+  const page = await browser.newPage();
+  const consoleLines = [];
+  page.on('console', m => consoleLines.push(m.text()));
+  page.on('pageerror', e => consoleLines.push(String(e)));
+  await page.setViewport({ width: run.width, height: run.height, deviceScaleFactor: run.dpr,
+                           hasTouch: run.touch, isMobile: run.touch });
+  const step = async (what, check) => {
+    const deadline = Date.now() + LIMIT;
+    for (;;) {
+      try {
+        if (await page.evaluate(check)) return;
+      } catch (e) {
+        if (!/sharobrosTest|Execution context/.test(String(e))) throw e;
+      }
+      if (Date.now() > deadline) {
+        await page.screenshot({ path: path.join(shots, 'failed.png') }).catch(() => {});
+        throw new Failure(`${run.name}: no ${what} within ${LIMIT / 1000} s\n` +
+                          consoleLines.slice(-10).join('\n'));
+      }
+      await new Promise(r => setTimeout(r, 50));
+    }
+  };
+  const keep = name => page.screenshot({ path: path.join(shots, `${name}.png`) });
+  const at = (x, y) => page.evaluate((x, y) => sharobrosTest.at(x, y), x, y);
+  const point = async (x, y) => { const p = await at(x, y); await page.mouse.move(p.x, p.y); };
+  // A click, or on the touch screen a tap, at a logical point.
+  const press = async (x, y) => {
+    const p = await at(x, y);
+    if (run.touch) await page.touchscreen.tap(p.x, p.y);
+    else await page.mouse.click(p.x, p.y);
+  };
+  const twice = async (x, y) => {
+    const p = await at(x, y);
+    if (run.touch) {
+      await page.touchscreen.tap(p.x, p.y);
+      await page.touchscreen.tap(p.x, p.y);
+    } else {
+      await page.mouse.click(p.x, p.y, { clickCount: 1 });
+      await page.mouse.click(p.x, p.y, { clickCount: 2 });
+    }
+  };
+  const enter = () => page.keyboard.press('Enter');
+  const refs = ['vokzal', 'dramt', 'il2', 'pivo', 'tsirk', 'raketa'];
+  const load = async () => {
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.evaluate(pageHelpers);
+    for (const name of refs) {
+      const jpg = fs.readFileSync(path.join(root, 'data/img', `${name}.jpg`)).toString('base64');
+      await page.evaluate((n, d) => sharobrosTest.addRef(n, d), name, `data:image/jpeg;base64,${jpg}`);
+    }
+  };
+  // Places of each picture that nothing is drawn over: labels, hooligans and the ball are not.
+  const menuShown = () => sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
+                          sharobrosTest.shows('vokzal', 10, 440, 180, 100);
+  const levelShown = name => `sharobrosTest.shows('${name}', 200, 70, 160, 50) &&
+                              sharobrosTest.shows('${name}', 20, 300, 80, 60)`;
+  const greeting = () => sharobrosTest.mean(300, 290, 200, 20) > 0.5;
+  const boxOverMenu = () => sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
+                            !sharobrosTest.shows('vokzal', 300, 296, 200, 30);
+  const boxGone = () => sharobrosTest.shows('vokzal', 300, 296, 200, 30);
+
+  const started = Date.now();
+  await load();
+  await step('greeting', greeting);
+  console.log(`${run.name}: the greeting ${Date.now() - started} ms after navigation`);
+  await keep('1-greeting');
+  if (!run.touch) await point(100, 300);  // where no button is, so no hover look is drawn
+  await enter();
+  await step('menu after the greeting', menuShown);
+  await keep('2-menu');
+
+  await press(404, 280);  // ЛУЧШИЙ РЕЗУЛЬТАТ: no record yet
+  await step('best-result box without a record', boxOverMenu);
+  const noRecord = await page.evaluate(() => sharobrosTest.box());
+  await keep('3-no-record');
+  await enter();
+  await step('box closed', boxGone);
+
+  await press(404, 144);  // НОВАЯ ИГРА
+  await step('first level', levelShown('dramt'));
+  await keep('4-level');
+  // Hooligan 1 of dramt.lvl: 43 x 84 with its bottom at y 510, walking right from x 40.
+  const hooligan = `(() => { const b = sharobrosTest.blob('dramt', 0, 420, 800, 96);
+    return b && b.h >= 70 && b.h <= 86 && b.w >= 25 && b.w <= 45 &&
+           b.y + b.h >= 506 && b.y + b.h <= 512 ? b : null; })()`;
+  const first = await page.evaluate(hooligan);
+  if (!first || first.x < 38 || first.x > 200) {
+    throw new Failure(`${run.name}: no hooligan where dramt.lvl puts it: ${JSON.stringify(first)}`);
+  }
+  // The ball under x 300, thrown while the hooligan walks towards it: they meet.
+  if (!run.touch) await point(300, 400);
+  await step('hooligan in reach', `(() => { const b = ${hooligan}; return b && b.x >= 100 && b.x <= 240; })()`);
+  await press(300, 300);
+  await step('"ПОПАЛ!!!" box', `!sharobrosTest.shows('dramt', 300, 296, 200, 30) &&
+                                 sharobrosTest.shows('dramt', 20, 300, 80, 60)`);
+  await keep('5-hit');
+  await enter();
+  await step('second level', levelShown('il2'));
+  await keep('6-level-2');
+
+  if (run.touch) {
+    await page.tap('#leave');  // the page's Alt+F4
+  } else {
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('F4');
+    await page.keyboard.up('Alt');
+  }
+  await step('menu after Alt+F4', menuShown);
+  await keep('7-menu-again');
+
+  await press(404, 144);  // НОВАЯ ИГРА, then each level finished at once
+  for (const name of ['dramt', 'il2', 'pivo', 'tsirk', 'raketa']) {
+    await step(`level ${name}`, levelShown(name));
+    await twice(750, 20);
+  }
+  await step('the chain won', boxOverMenu);
+  await keep('8-chain-won');
+  await enter();
+  await step('box closed', boxGone);
+  await press(404, 280);  // ЛУЧШИЙ РЕЗУЛЬТАТ
+  await step('best-result box', boxOverMenu);
+  const record = await page.evaluate(() => sharobrosTest.box());
+  await keep('9-record');
+  await enter();
+  await step('box closed', boxGone);
+  await step('record kept', () => !Module.sharobrosSaving);
+
+  await load();
+  await step('greeting after the reload', greeting);
+  await enter();
+  await step('menu after the reload', menuShown);
+  await press(404, 280);
+  await step('best-result box after the reload', boxOverMenu);
+  const again = await page.evaluate(() => sharobrosTest.box());
+  await keep('10-record-after-reload');
+  const same = (a, b) => a.filter((v, i) => Math.abs(v - b[i]) > 8).length <= a.length / 100;
+  if (same(again, noRecord) || !same(again, record)) {
+    throw new Failure(`${run.name}: the record is not shown after the reload`);
+  }
+  await enter();
+  await step('box closed', boxGone);
+
+  await press(404, 496);  // ВЫХОД
+  await step('the page saying the game ended', () =>
+    !document.getElementById('status').hidden && !document.getElementById('again').hidden);
+  await keep('11-ended');
+  await page.close();
+}
+
+async function main() {
+  const { server, url } = await serve(path.resolve(pageDir));
+  let passed = 0, failed = 0;
+  try {
+    for (const run of runs) {
+      const shots = path.join(shotRoot, run.name);
+      fs.rmSync(shots, { recursive: true, force: true });
+      fs.mkdirSync(shots, { recursive: true });
+      const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-chromium-'));
+      const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+        userDataDir: profile,
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               '--autoplay-policy=user-gesture-required'],
+      });
+      try {
+        await scenario(browser, url, run, shots);
+        console.log(`PASS ${run.name}`);
+        passed++;
+      } catch (e) {
+        console.log(`FAIL ${e instanceof Failure ? e.message : e.stack}`);
+        failed++;
+      } finally {
+        await browser.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+      }
+    }
+  } finally {
+    server.kill();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch(e => { console.error(e); process.exit(1); });
