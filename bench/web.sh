@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The page's speed in headless chromium beside a reference page, after scripts/build-web
 # (bench/web.js says what is measured); about half a minute.
 set -euo pipefail

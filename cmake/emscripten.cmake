@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds for the web with Debian's Emscripten, finding libraries only in our own prefix
 # (scripts/web/build-deps) and the toolchain's frozen system libraries, and running the .js
 # programs under node.

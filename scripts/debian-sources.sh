@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by scripts/windows/build-deps and scripts/web/build-deps: Debian's source packages of
 # the versions this machine's -dev packages have, fetched once and unpacked fresh, and the
 # stamped loop that builds each library of $libraries with its recipe build_NAME.

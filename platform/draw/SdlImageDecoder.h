@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Pictures SDL_image decodes (bitmaps, icons, PNGs), handed back as a Bitmap; the caller
 // checks beforehand whatever its format lets a header claim, as SDL allocates on that claim.

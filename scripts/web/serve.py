@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: The Sharobros developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A static server for the page on 127.0.0.1: prints the address once it listens, so that a
 script can wait for that line. The .wasm goes out as application/wasm, which browsers need to
 compile it while it loads."""

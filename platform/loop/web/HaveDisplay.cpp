@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: The Sharobros developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <emscripten.h>
 
 #include "platform/loop/SdlBackend.h"
