@@ -93,10 +93,12 @@ class Recorder : public Canvas {
     const DevicePoint at = t.toDevice.Apply(t.x, t.y);
     std::snprintf(head, sizeof head, "text at %.1f,%.1f height %d colour %06X dx", at.x, at.y,
                   t.font->height, t.colour);
-    std::string s = head + (" '" + t.text->utf8 + "'");
+    // Appended piece by piece: mingw's g++ 12 warns falsely about `"..." + std::string`.
+    std::string s = head;
+    s.append(" '").append(t.text->utf8).append("'");
     double advance = 0;
     for (int d : t.text->dx) {
-      s += " " + std::to_string(d);
+      s.append(" ").append(std::to_string(d));
       advance += d;
     }
     log.push_back(s);
