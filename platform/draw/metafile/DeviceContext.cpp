@@ -256,10 +256,10 @@ void DeviceContext::ClipRegion(std::int32_t region, int mode) {
     if (mode == kCopy) ResetClip();
     return;
   }
-  const RegionSpec& spec = list_.regions[static_cast<std::size_t>(region)];
+  const RegionSpec& rects = list_.regions[static_cast<std::size_t>(region)];
   Path path;
-  for (std::int32_t k = 0; k < spec.count; ++k) {
-    const auto& [l, t, r, b] = list_.rects[static_cast<std::size_t>(spec.first + k)];
+  for (std::int32_t k = 0; k < rects.count; ++k) {
+    const auto& [l, t, r, b] = list_.rects[static_cast<std::size_t>(rects.first + k)];
     path.MoveTo(MapRegion(l, t));
     path.LineTo(MapRegion(r, t));
     path.LineTo(MapRegion(r, b));
