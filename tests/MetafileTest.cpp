@@ -644,7 +644,9 @@ TEST(MetafilePicture, TextFollowsItsAdvancesFontWidthAndFrame) {
   // A picture drawn twice as wide has glyphs twice as wide, not the same glyphs spaced out.
   const Ink wide = ink(RedText().Text(10, 20, u"ЖЖ").Bytes(), {400, 100});
   EXPECT_NEAR(static_cast<double>(wide.right - wide.left) / (plain.right - plain.left), 2.0, 0.2);
-  EXPECT_NEAR(static_cast<double>(wide.count) / plain.count, 2.0, 0.3);
+  // Spaced-out glyphs would keep the ink; stretched ones about double it (a little more where
+  // a stroke's solid core widens, as with the faces Windows gets).
+  EXPECT_NEAR(static_cast<double>(wide.count) / plain.count, 2.0, 0.5);
   // A font width of 60 is well over twice the face's own average at this height (about 23).
   const Ink broad = ink(RedText(60).Text(10, 20, u"ЖЖ").Bytes());
   EXPECT_GT(broad.right - broad.left, 1.8 * (plain.right - plain.left));
