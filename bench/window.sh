@@ -77,7 +77,6 @@ say() { echo "[$(date +%T)] $*" >&2; }
 
 export SDL_AUDIODRIVER=dummy
 font=$(fc-match -f '%{file}' 'DejaVu Sans')
-hz=$(getconf CLK_TCK)
 
 # ---- the screen -----------------------------------------------------------------------
 W=1920 H=1080
@@ -94,8 +93,10 @@ dev() { python3 -c "s=min($W/800,$H/600);print(round(($W-800*s)/2+$1*s),round(($
 # A square in the middle of the screen: the greeting box covers it, as does ref-hello's text.
 probe_box="$((W / 2 - 40)) $((H / 2 - 10)) 80 20"
 
-# CPU time of a process (all threads) in clock ticks; wall time in seconds.
-cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# CPU time of a process (its threads now) in nanoseconds, from the scheduler's own account: the
+# clock ticks of /proc/PID/stat are a tenth of a per cent over ten seconds, as coarse as the
+# figures measured. Wall time in seconds.
+cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 wall() { date +%s.%N; }
 # Times the main thread of a process went to sleep and was woken.
 wakes() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
@@ -107,12 +108,12 @@ measure_cpu() {
   shift
   w0=$(wall)
   k0=$(wakes "$1")
-  for pid in "$@"; do t0[$pid]=$(cpu_ticks "$pid"); done
+  for pid in "$@"; do t0[$pid]=$(cpu_ns "$pid"); done
   if [ -n "${run_meanwhile:-}" ]; then $run_meanwhile "$seconds"; else sleep "$seconds"; fi
   w1=$(wall)
   for pid in "$@"; do
-    awk -v a="${t0[$pid]}" -v b="$(cpu_ticks "$pid")" -v w0="$w0" -v w1="$w1" -v hz="$hz" \
-      'BEGIN { printf "%.3f ", (b - a) / hz / (w1 - w0) * 100 }'
+    awk -v a="${t0[$pid]}" -v b="$(cpu_ns "$pid")" -v w0="$w0" -v w1="$w1" \
+      'BEGIN { printf "%.3f ", (b - a) / 1e9 / (w1 - w0) * 100 }'
   done
   awk -v a="$k0" -v b="$(wakes "$1")" -v w0="$w0" -v w1="$w1" \
     'BEGIN { printf "%.1f\n", (b - a) / (w1 - w0) }'
