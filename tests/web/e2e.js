@@ -218,9 +218,11 @@ async function scenario(browser, url, run, shots) {
   };
   // Places of each picture that nothing is drawn over: labels, hooligans and the ball are not.
   const menuShown = () => sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
-                          sharobrosTest.shows('vokzal', 10, 440, 180, 100);
+                          sharobrosTest.shows('vokzal', 10, 250, 180, 140) &&
+                          sharobrosTest.shows('vokzal', 620, 60, 160, 280);
   const levelShown = name => `sharobrosTest.shows('${name}', 200, 70, 160, 50) &&
-                              sharobrosTest.shows('${name}', 20, 300, 80, 60)`;
+                              sharobrosTest.shows('${name}', 20, 300, 80, 60) &&
+                              sharobrosTest.shows('${name}', 560, 100, 100, 100)`;
   const greeting = () => sharobrosTest.mean(300, 290, 200, 20) > 0.5;
   const boxOverMenu = () => sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
                             !sharobrosTest.shows('vokzal', 300, 296, 200, 30);
@@ -298,8 +300,11 @@ async function scenario(browser, url, run, shots) {
   await step('second level', levelShown('il2'));
   await keep('6-level-2');
 
+  // The page's Alt+F4, its ✕, tapped on the touch screen and clicked at devicePixelRatio 2.
   if (run.touch) {
-    await page.tap('#leave');  // the page's Alt+F4
+    await page.tap('#leave');
+  } else if (run.dpr === 2) {
+    await page.click('#leave');
   } else {
     await page.keyboard.down('Alt');
     await page.keyboard.press('F4');
