@@ -1,6 +1,7 @@
 // The page's speed in headless chromium, each figure beside a reference page measured in the
-// same run (ref.html here: a canvas with a 40-a-second timer that draws one small square,
-// the least a page showing a game must do):
+// same run (ref.html here: a canvas as large as the game's, the window at the device's pixels,
+// with a 40-a-second timer that draws one small square: the least a page showing a game at
+// that size must do, since the browser hands the whole canvas on at each change):
 //   - from navigation to the greeting on the canvas (the reference: to its first drawing);
 //   - the main thread's busy time while the first level plays, in per cent of a core (the
 //     reference: while its timer runs);
@@ -20,9 +21,12 @@ const root = path.resolve(__dirname, '..');
 const pageDir = path.resolve(process.argv[2] || path.join(root, 'build-web/Sharobros'));
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-const refHtml = `<!DOCTYPE html><html><body style="margin:0;background:#000">
-<canvas id="canvas" width="800" height="600"></canvas><script>
-const c = document.getElementById('canvas').getContext('2d');
+const refHtml = `<!DOCTYPE html><html><body style="margin:0;background:#000;overflow:hidden">
+<canvas id="canvas" style="width:100vw;height:100vh;display:block"></canvas><script>
+const canvas = document.getElementById('canvas');
+canvas.width = Math.round(innerWidth * devicePixelRatio);
+canvas.height = Math.round(innerHeight * devicePixelRatio);
+const c = canvas.getContext('2d');
 window.ticks = 0;
 c.fillStyle = '#888'; c.fillRect(300, 290, 200, 20);
 setInterval(() => { window.ticks++; c.fillStyle = window.ticks % 2 ? '#f00' : '#00f';
@@ -33,6 +37,31 @@ async function busy(page, seconds) {
   const before = (await page.metrics()).TaskDuration;
   await sleep(seconds * 1000);
   return ((await page.metrics()).TaskDuration - before) / seconds * 100;
+}
+
+// With SHAROBROS_PROFILE=FILE the level's five seconds are also profiled: the profile goes to
+// FILE (.cpuprofile, for DevTools) and the functions that took the most time to the output.
+async function startProfile(page) {
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  await cdp.send('Profiler.start');
+  return cdp;
+}
+
+async function stopProfile(cdp, file) {
+  const { profile } = await cdp.send('Profiler.stop');
+  fs.writeFileSync(file, JSON.stringify(profile));
+  const dt = profile.timeDeltas.reduce((a, b) => a + b, 0) / profile.samples.length / 1000;
+  const self = new Map();
+  const byId = new Map(profile.nodes.map(n => [n.id, n]));
+  for (const id of profile.samples) {
+    const f = byId.get(id).callFrame;
+    const name = f.functionName || `(${f.url.split('/').pop()}:${f.lineNumber})`;
+    self.set(name, (self.get(name) || 0) + dt);
+  }
+  const top = [...self].sort((a, b) => b[1] - a[1]).slice(0, 25);
+  for (const [name, ms] of top) console.log(`${(ms / 5).toFixed(2).padStart(8)} ms/s  ${name}`);
 }
 
 async function main() {
@@ -85,7 +114,9 @@ async function main() {
     await waitFor(() => sharobrosTest.shows('dramt', 200, 70, 160, 50));
     const x0 = await page.evaluate(hooligan);
     const t0 = Date.now();
+    const profiler = process.env.SHAROBROS_PROFILE && await startProfile(page);
     const gameBusy = await busy(page, 5);
+    if (profiler) await stopProfile(profiler, process.env.SHAROBROS_PROFILE);
     const x1 = await page.evaluate(hooligan);
     const rate = (x1 - x0) / 2 / ((Date.now() - t0) / 1000);
 

@@ -81,41 +81,75 @@ unpack() {
   fi
 }
 
-# build_libraries: each library of $libraries ("name source-package dev-package") whose stamp
-# (its source version, and a hash of $common, its recipe and the stamp before it) differs.
+# build_libraries: each library of $libraries ("name source-package dev-package [needs]") whose
+# stamp (its source version, and a hash of $common, its recipe and the stamps of the libraries
+# it needs) differs. NEEDS is a comma-separated list of names, or - for none; without it a
+# library needs the one before it. Up to $parallel libraries build at once (1 unless the caller
+# sets it), each as soon as those it needs are built.
 build_libraries() {
-  previous=""
+  local entry name src dev needs need stamp n pid status running=0 failed=""
+  local -a order=()
+  local -A stamp_of=() needs_of=() version_of=() orig_of=() dsc_of=() pending=() building=()
+  local -A pid_name=()
+  local -A started_at=()
+  local previous=""
   started=$SECONDS
   for entry in "${libraries[@]}"; do
-    read -r name src dev <<<"$entry"
+    read -r name src dev needs <<<"$entry"
     fetch "$src" "$dev"
-    stamp="$version $orig_only $( (echo "$common"; declare -f "build_$name"; echo "$previous") |
-      sha256sum | cut -c1-16)"
-    previous=$stamp
-    if [ "$(cat "$stamps/$name" 2>/dev/null)" = "$stamp" ]; then
+    [ -n "$needs" ] || needs=${previous:--}
+    stamp="$version $orig_only $( (
+      echo "$common"
+      declare -f "build_$name"
+      for need in ${needs//,/ }; do echo "${stamp_of[$need]:-}"; done
+    ) | sha256sum | cut -c1-16)"
+    stamp_of[$name]=$stamp needs_of[$name]=$needs version_of[$name]=$version
+    orig_of[$name]=$orig_only dsc_of[$name]=$dsc
+    previous=$name
+    order+=("$name")
+    [ "$(cat "$stamps/$name" 2>/dev/null)" = "$stamp" ] || pending[$name]=1
+  done
+  while [ ${#pending[@]} -gt 0 ] || [ "$running" -gt 0 ]; do
+    for name in "${order[@]}"; do
+      [ -z "$failed" ] && [ "$running" -lt "${parallel:-1}" ] && [ -n "${pending[$name]:-}" ] ||
+        continue
+      n=0
+      for need in ${needs_of[$name]//,/ }; do
+        [ "$need" = - ] || [ -z "${pending[$need]:-}${building[$need]:-}" ] || n=1
+      done
+      [ "$n" -eq 0 ] || continue
+      unset "pending[$name]"
+      building[$name]=1
+      rm -f "$stamps/$name"
+      echo "$tool: $name ${version_of[$name]}" >&2
+      (
+        set -e
+        version=${version_of[$name]} orig_only=${orig_of[$name]} dsc=${dsc_of[$name]}
+        unpack
+        "build_$name"
+      ) >"$deps/logs/$name.log" 2>&1 &
+      pid_name[$!]=$name started_at[$name]=$SECONDS
+      running=$((running + 1))
+    done
+    [ "$running" -gt 0 ] || break
+    status=0
+    wait -n -p pid || status=$?
+    running=$((running - 1))
+    name=${pid_name[$pid]}
+    if [ "$status" -ne 0 ]; then
+      tail -n 30 "$deps/logs/$name.log" >&2
+      echo "$tool: $name failed; its log is $deps/logs/$name.log" >&2
+      failed=$name
       continue
     fi
-    rm -f "$stamps/$name"
-    echo "$tool: $name $version" >&2
-    t=$SECONDS
-    log=$deps/logs/$name.log
-    set +e
-    (
-      set -e
-      unpack
-      "build_$name"
-    ) >"$log" 2>&1
-    status=$?
-    set -e
-    if [ "$status" -ne 0 ]; then
-      tail -n 30 "$log" >&2
-      echo "$tool: $name failed; its log is $log" >&2
-      exit 1
-    fi
-    echo "$stamp" >"$stamps/$name"
+    echo "${stamp_of[$name]}" >"$stamps/$name"
+    unset "building[$name]"
     # A failed build's tree stays for a look; a built one is not needed again.
     rm -rf "$deps/build/$name"
-    echo "$tool: $name built in $((SECONDS - t)) s" >&2
+    echo "$tool: $name built in $((SECONDS - started_at[$name])) s" >&2
   done
+  [ -z "$failed" ] || exit 1
+  [ ${#pending[@]} -eq 0 ] ||
+    { echo "$tool: nothing builds ${!pending[*]}: check what they need" >&2; exit 1; }
   echo "$tool: the libraries are in $prefix ($((SECONDS - started)) s)" >&2
 }

@@ -4,9 +4,9 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The same replay scripts through two builds of the harness (Linux, and Windows under wine):
-# each must print the same trace (line ends aside), leave the same kvor.dat and draw the same
-# pictures, pixel for pixel.
+# The same replay scripts through two builds of the harness (Linux, and Windows under wine or
+# the web build under node): each must print the same trace (line ends aside), leave the same
+# kvor.dat and draw the same pictures, pixel for pixel.
 #   replay-parity.sh DATA_DIR "REPLAY_A..." "REPLAY_B..." SCRIPT...
 # A and B are commands (a program and the arguments it starts with); each script runs in a
 # fresh copy of DATA_DIR without kvor.dat. Where they differ the outputs stay in $PARITY_KEEP.

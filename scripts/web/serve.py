@@ -4,7 +4,7 @@
 
 """A static server for the page on 127.0.0.1: prints the address once it listens, so that a
 script can wait for that line. The .wasm goes out as application/wasm, which browsers need to
-compile it while it loads."""
+compile it while it loads; the licences' texts go out as UTF-8."""
 import functools
 import http.server
 import sys
@@ -14,7 +14,8 @@ folder, port = sys.argv[1], int(sys.argv[2])
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".txt": "text/plain; charset=utf-8"}
 
     def log_message(self, *args):
         pass

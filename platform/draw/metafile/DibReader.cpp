@@ -163,7 +163,8 @@ std::optional<Bitmap> DibReader::Read(const Record& info, const Record& bits,
     for (std::int64_t row = 0; row < height; ++row) {
       const std::int64_t y = h.height < 0 ? row : height - 1 - row;
       for (std::int64_t x = 0; x < width; ++x) {
-        const std::uint32_t alpha = rows[static_cast<std::size_t>(row) * rowBytes + x * 4 + 3];
+        const std::uint32_t alpha =
+            rows[static_cast<std::size_t>(row) * rowBytes + static_cast<std::size_t>(x) * 4 + 3];
         std::uint32_t& p = bitmap.pixels[static_cast<std::size_t>(y * width + x)];
         p = (p & 0xFFFFFFu) | (alpha << 24);
       }

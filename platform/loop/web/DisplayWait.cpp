@@ -22,6 +22,19 @@ EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
       clearTimeout(timer);
       Module.sharobrosWake = null;
       resolve(woken);
+      // The game runs on now until it waits again or its main returns. A main that returns
+      // after having waited is not seen to (Emscripten calls exit only for a main that returns
+      // without waiting), and the page would never hear that the game ended: it is ended here,
+      // as emscripten_force_exit would.
+      setTimeout(() => {
+        if (Asyncify.currData || ABORT) return;
+        runtimeKeepaliveCounter = 0;
+        try {
+          exit(0);
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      });
     };
     if (milliseconds >= 0) {
       timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
