@@ -23,7 +23,7 @@ const sleep = ms => new Promise(r => setTimeout(r, ms));
 
 // The reference page. As information, two variants of it: the picture cut into 4 x 4 canvases
 // side by side (a change should then hand on only the tiles it touches), and a canvas drawn
-// without waiting for the page's frames (`desynchronized`).
+// without waiting for the page's frames (`desynchronized`), as the game's is.
 const refHtml = (variant = '') => `<!DOCTYPE html><html><body style="margin:0;background:#000;overflow:hidden">
 <script>
 const w = Math.round(innerWidth * devicePixelRatio), h = Math.round(innerHeight * devicePixelRatio);
