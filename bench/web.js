@@ -21,16 +21,31 @@ const root = path.resolve(__dirname, '..');
 const pageDir = path.resolve(process.argv[2] || path.join(root, 'build-web/Sharobros'));
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
-const refHtml = `<!DOCTYPE html><html><body style="margin:0;background:#000;overflow:hidden">
-<canvas id="canvas" style="width:100vw;height:100vh;display:block"></canvas><script>
-const canvas = document.getElementById('canvas');
-canvas.width = Math.round(innerWidth * devicePixelRatio);
-canvas.height = Math.round(innerHeight * devicePixelRatio);
-const c = canvas.getContext('2d');
+// The reference page. As information, two variants of it: the picture cut into 4 x 4 canvases
+// side by side (a change should then hand on only the tiles it touches), and a canvas drawn
+// without waiting for the page's frames (`desynchronized`), as the game's is.
+const refHtml = (variant = '') => `<!DOCTYPE html><html><body style="margin:0;background:#000;overflow:hidden">
+<script>
+const w = Math.round(innerWidth * devicePixelRatio), h = Math.round(innerHeight * devicePixelRatio);
+const cols = '${variant}' === 'tiled' ? 4 : 1, rows = cols;
+const tiles = [];
+for (let r = 0; r < rows; r++) for (let k = 0; k < cols; k++) {
+  const t = document.createElement('canvas');
+  const x0 = Math.round(k * w / cols), x1 = Math.round((k + 1) * w / cols);
+  const y0 = Math.round(r * h / rows), y1 = Math.round((r + 1) * h / rows);
+  t.width = x1 - x0; t.height = y1 - y0;
+  t.style.cssText = 'position:absolute;left:' + x0 / devicePixelRatio + 'px;top:' +
+    y0 / devicePixelRatio + 'px;width:' + t.width / devicePixelRatio + 'px;height:' +
+    t.height / devicePixelRatio + 'px';
+  document.body.appendChild(t);
+  tiles.push({ x0, y0, c: t.getContext('2d', { desynchronized: '${variant}' === 'desynchronized' }) });
+}
+const fill = (style, x, y, fw, fh) => {
+  for (const t of tiles) { t.c.fillStyle = style; t.c.fillRect(x - t.x0, y - t.y0, fw, fh); }
+};
 window.ticks = 0;
-c.fillStyle = '#888'; c.fillRect(300, 290, 200, 20);
-setInterval(() => { window.ticks++; c.fillStyle = window.ticks % 2 ? '#f00' : '#00f';
-                    c.fillRect(10, 10, 8, 8); }, 25);
+fill('#888', 300, 290, 200, 20);
+setInterval(() => { window.ticks++; fill(window.ticks % 2 ? '#f00' : '#00f', 10, 10, 8, 8); }, 25);
 </script></body></html>`;
 
 async function busy(page, seconds) {
@@ -68,7 +83,8 @@ async function main() {
   // The page and the reference served together from a folder of links.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-bench-'));
   for (const f of fs.readdirSync(pageDir)) fs.symlinkSync(path.join(pageDir, f), path.join(dir, f));
-  fs.writeFileSync(path.join(dir, 'ref.html'), refHtml);
+  fs.writeFileSync(path.join(dir, 'ref.html'), refHtml());
+  for (const v of ['tiled', 'desynchronized']) fs.writeFileSync(path.join(dir, `ref-${v}.html`), refHtml(v));
   const server = spawn('python3', ['-u', path.join(root, 'scripts/web/serve.py'), dir, '0'],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise(r => server.stdout.once('data', d => r(String(d).trim())));
@@ -90,6 +106,11 @@ async function main() {
     const refTicks0 = await page.evaluate(() => window.ticks);
     const refBusy = await busy(page, 5);
     const refRate = (await page.evaluate(() => window.ticks) - refTicks0) / 5;
+    const variantBusy = [];
+    for (const v of ['tiled', 'desynchronized']) {
+      await page.goto(url + `ref-${v}.html`);
+      variantBusy.push(`${v} ${(await busy(page, 5)).toFixed(1)}`);
+    }
 
     // The game: greeting, menu, the first level.
     t = Date.now();
@@ -124,7 +145,7 @@ async function main() {
     const size = (gz('sharobros.wasm') + gz('sharobros.data')) / 1e6;
     rows.push(['start to the greeting (ms)', greeting, `reference page ${refStart}`, '<= 2000']);
     rows.push(['main thread busy in play (% of a core)', gameBusy.toFixed(1),
-               `reference page ${refBusy.toFixed(1)}`, '<= 5']);
+               `reference page ${refBusy.toFixed(1)} (${variantBusy.join(', ')})`, '<= 5']);
     rows.push(['timer ticks a second', rate.toFixed(2), `reference page ${refRate.toFixed(2)}`,
                '40 +- 1 %']);
     rows.push(['.wasm + .data gzipped (MB)', size.toFixed(2), '', '<= 2.5']);
