@@ -77,7 +77,6 @@ say() { echo "[$(date +%T)] $*" >&2; }
 
 export SDL_AUDIODRIVER=dummy
 font=$(fc-match -f '%{file}' 'DejaVu Sans')
-hz=$(getconf CLK_TCK)
 
 # ---- the screen -----------------------------------------------------------------------
 W=1920 H=1080
@@ -94,24 +93,30 @@ dev() { python3 -c "s=min($W/800,$H/600);print(round(($W-800*s)/2+$1*s),round(($
 # A square in the middle of the screen: the greeting box covers it, as does ref-hello's text.
 probe_box="$((W / 2 - 40)) $((H / 2 - 10)) 80 20"
 
-# CPU time of a process (all threads) in clock ticks; wall time in seconds.
-cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# CPU time of a process (its threads now) in nanoseconds, from the scheduler's own account: the
+# clock ticks of /proc/PID/stat are a tenth of a per cent over ten seconds, as coarse as the
+# figures measured. Wall time in seconds.
+cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 wall() { date +%s.%N; }
+# Times the main thread of a process went to sleep and was woken.
+wakes() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
 # Percent of a core used by the processes $2... over the next $1 seconds, while $run_meanwhile
-# (a function name, or empty) runs.
+# (a function name, or empty) runs; then the wakes a second of the first one's main thread.
 declare -A t0
 measure_cpu() {
-  local seconds=$1 pid w0 w1
+  local seconds=$1 pid w0 w1 k0
   shift
   w0=$(wall)
-  for pid in "$@"; do t0[$pid]=$(cpu_ticks "$pid"); done
+  k0=$(wakes "$1")
+  for pid in "$@"; do t0[$pid]=$(cpu_ns "$pid"); done
   if [ -n "${run_meanwhile:-}" ]; then $run_meanwhile "$seconds"; else sleep "$seconds"; fi
   w1=$(wall)
   for pid in "$@"; do
-    awk -v a="${t0[$pid]}" -v b="$(cpu_ticks "$pid")" -v w0="$w0" -v w1="$w1" -v hz="$hz" \
-      'BEGIN { printf "%.3f ", (b - a) / hz / (w1 - w0) * 100 }'
+    awk -v a="${t0[$pid]}" -v b="$(cpu_ns "$pid")" -v w0="$w0" -v w1="$w1" \
+      'BEGIN { printf "%.3f ", (b - a) / 1e9 / (w1 - w0) * 100 }'
   done
-  echo
+  awk -v a="$k0" -v b="$(wakes "$1")" -v w0="$w0" -v w1="$w1" \
+    'BEGIN { printf "%.1f\n", (b - a) / (w1 - w0) }'
 }
 # Moves the mouse along the bottom now and then, as a player does, for $1 seconds.
 player() {
@@ -191,7 +196,7 @@ give_up() {
 
 say "play, $segments x $segment_s s"
 run_meanwhile=player
-segs="" sum_game=0 sum_x=0
+segs="" sum_game=0 sum_x=0 sum_k=0
 for s in $(seq "$segments"); do
   new_game
   if [ "$s" = "$segments" ]; then
@@ -205,10 +210,11 @@ for s in $(seq "$segments"); do
     note stall_segment "$first:$(lines)"
   fi
   first=$(lines)
-  read -r c x < <(measure_cpu "$segment_s" "$gpid" "$xpid")
+  read -r c x k < <(measure_cpu "$segment_s" "$gpid" "$xpid")
   segs+="${segs:+,}$first:$(lines)"
   sum_game=$(awk -v a="$sum_game" -v b="$c" 'BEGIN { print a + b }')
   sum_x=$(awk -v a="$sum_x" -v b="$x" 'BEGIN { print a + b }')
+  sum_k=$(awk -v a="$sum_k" -v b="$k" 'BEGIN { print a + b }')
   if [ "$s" = "$segments" ]; then
     note hwm_mb "$(awk '/VmHWM/ { print $2 / 1024 }' "/proc/$gpid/status")"
     import -window root "$work/play-${W}x${H}.png"
@@ -228,6 +234,7 @@ note play_segments "$segs"
 note timer_log "$log"
 note cpu_play "$(awk -v a="$sum_game" -v n="$segments" 'BEGIN { print a / n }')"
 note cpu_play_x "$(awk -v a="$sum_x" -v n="$segments" 'BEGIN { print a / n }')"
+note wakes_play "$(awk -v a="$sum_k" -v n="$segments" 'BEGIN { print a / n }')"
 
 # ---- the memory soak: play on for ten minutes, VmRSS every 10 s --------------------------
 if [ $long = 1 ]; then
@@ -282,7 +289,7 @@ if command -v weston >/dev/null; then
   wxpid=$!
   x_display=$DISPLAY
   export DISPLAY=":$m"
-  wait_for "the second Xvfb" xdotool getdisplaygeometry
+  wait_for "the second Xvfb" bash -c "xdotool getdisplaygeometry >/dev/null 2>&1"
   mkdir -m 700 "$work/runtime"
   XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --width=$W \
     --height=$H --socket=wayland-bench --idle-time=0 >"$work/weston.log" 2>&1 &
@@ -294,28 +301,38 @@ if command -v weston >/dev/null; then
     WAYLAND_DISPLAY=wayland-bench exec env -u DISPLAY "$game") >"$work/game-wayland.out" 2>&1 &
   gpid=$!
   "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
-  xdotool windowfocus "$(timeout $timeout xdotool search --sync --classname weston | head -n 1)"
+  xdotool windowfocus --sync "$(timeout $timeout xdotool search --sync --classname weston |
+    head -n 1)"
+  # The pointer over the game first (weston draws it into the screen), so the greeting's hash
+  # holds it; the Return is pressed again should the surface not have had the keyboard yet.
+  xdotool mousemove $((W / 2)) $((H / 4))
+  sleep 0.3
   greeting=$(screen_hash)
-  xdotool key Return
+  for _ in 1 2 3; do
+    xdotool key Return
+    for _ in $(seq 20); do [ "$(screen_hash)" != "$greeting" ] && break 2; sleep 0.1; done
+  done
   wait_for "the menu" menu_up
   import -window root "$work/menu-wayland-${W}x${H}.png"
   sleep 1
-  read -r c x < <(measure_cpu "$menu_s" "$gpid" "$wpid")
+  read -r c x _ < <(measure_cpu "$menu_s" "$gpid" "$wpid")
   note cpu_menu_wl "$c"
   note cpu_menu_weston "$x"
   run_meanwhile=player
-  sum_game=0 sum_x=0
+  sum_game=0 sum_x=0 sum_k=0
   for s in $(seq "$segments"); do
     new_game
-    read -r c x < <(measure_cpu "$segment_s" "$gpid" "$wpid")
+    read -r c x k < <(measure_cpu "$segment_s" "$gpid" "$wpid")
     sum_game=$(awk -v a="$sum_game" -v b="$c" 'BEGIN { print a + b }')
     sum_x=$(awk -v a="$sum_x" -v b="$x" 'BEGIN { print a + b }')
+    sum_k=$(awk -v a="$sum_k" -v b="$k" 'BEGIN { print a + b }')
     [ "$s" != "$segments" ] || note gl_wayland "$(gl_libraries "$gpid")"
     give_up
   done
   run_meanwhile=""
   note cpu_play_wl "$(awk -v a="$sum_game" -v n="$segments" 'BEGIN { print a / n }')"
   note cpu_play_weston "$(awk -v a="$sum_x" -v n="$segments" 'BEGIN { print a / n }')"
+  note wakes_play_wl "$(awk -v a="$sum_k" -v n="$segments" 'BEGIN { print a / n }')"
   leave
   kill "$wpid" "$wxpid"
   wpid="" wxpid=""
@@ -329,7 +346,7 @@ say "reference scene, $((segments * segment_s)) s"
 rpid=$!
 "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
 sleep 1
-read -r c x < <(measure_cpu $((segments * segment_s)) "$rpid" "$xpid")
+read -r c x _ < <(measure_cpu $((segments * segment_s)) "$rpid" "$xpid")
 kill "$rpid"
 wait "$rpid" || true
 rpid=""

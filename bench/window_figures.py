@@ -217,6 +217,8 @@ def report(path):
     t.add("Wayland: play CPU, % of a core (ref. X11)", wl, "%", x11, q, "< 5 %, ratio <= 1.2",
           None if q is None else wl < 5 and q <= 1.2)
     t.add("  weston meanwhile (information)", fnum(r, "cpu_play_weston"), "%")
+    wl, x11 = fnum(r, "wakes_play_wl"), fnum(r, "wakes_play")
+    t.add("  wakes a second in play (information, ref. X11)", wl, "", x11, ratio(wl, x11))
     menu = fnum(r, "cpu_menu_wl")
     t.add("Wayland: menu idle CPU, % of a core", menu, "%", fnum(r, "cpu_menu"),
           ratio(menu, fnum(r, "cpu_menu")), "< 0.5 %", None if menu is None else menu < 0.5)

@@ -10,10 +10,12 @@
 # boxes, ВЫХОД. The game must end with status 0 and leave the X screen's size as it was.
 # Every step waits for what the screen shows (up to a generous limit), never a fixed time.
 #
-# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox|weston [WIDTHxHEIGHT [SCALE]]]
+# Usage: xvfb-e2e.sh GAME DATA_DIR SHOT_DIR [none|openbox|weston|kwin [WIDTHxHEIGHT [SCALE]]]
 # weston: the game is a Wayland client of weston (its X11 backend in the Xvfb screen, output
 # scale SCALE, default 1), with only WAYLAND_DISPLAY set; weston-screenshooter takes the
-# screenshots. WIDTHxHEIGHT is the screen's size in pixels either way.
+# screenshots. kwin: the same under KWin, whose output may have a fractional scale (1.5); its
+# window in the Xvfb screen is the screenshot. WIDTHxHEIGHT is the screen's size in pixels
+# either way.
 # The game runs in a copy of DATA_DIR; a GAME without a slash is a program in that copy (a
 # whole unpacked game folder). $E2E_RUNNER, when set, is the command it is started through
 # (wine). The screenshots of each step stay in SHOT_DIR. Exit 77 (skipped) when a tool is
@@ -29,15 +31,19 @@ limit=${E2E_LIMIT:-30}  # seconds for any one step
 for tool in Xvfb xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "no $tool"; exit 77; }
 done
-[ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "no $wm"; exit 77; }
+compositor=$wm
+[ "$wm" != kwin ] || compositor=kwin_wayland
+[ "$wm" = none ] || command -v "$compositor" >/dev/null || { echo "no $compositor"; exit 77; }
 [ "$wm" != weston ] || command -v weston-screenshooter >/dev/null || { echo "no weston-screenshooter"; exit 77; }
+[ "$wm" != kwin ] || command -v dbus-daemon >/dev/null || { echo "no dbus-daemon"; exit 77; }
 
 # shellcheck source=tests/display-lib.sh
 source "$(dirname "$0")/display-lib.sh"
 fail() {
   echo "FAIL ($wm): $*"
   [ ! -f "$work/now.png" ] || cp "$work/now.png" "$shots/failed.png"
-  [ ! -s "$work/game.log" ] || { echo "game output:"; cat "$work/game.log"; }
+  [ ! -s "$work/game.log" ] || { echo "game output:"; tail -n 40 "$work/game.log"; }
+  [ ! -s "$work/kwin.log" ] || { echo "kwin output:"; tail -n 20 "$work/kwin.log"; }
   exit 1
 }
 mkdir -p "$shots" "$work/data" "$work/home"
@@ -74,6 +80,28 @@ if [ "$wm" = weston ]; then
     --socket=wayland-e2e --idle-time=0 >"$work/weston.log" 2>&1 &
   pids+=($!)
   until_true "weston" test -S "$work/runtime/wayland-e2e"
+elif [ "$wm" = kwin ]; then
+  # KWin names its window only in _NET_WM_NAME, which xdotool does not search.
+  kwin_window() { xwininfo -root -children | awk '/"KDE Wayland Compositor/ { print $1; exit }'; }
+  # KWin's window backend (drawn with QPainter, no GL) fills the X screen; on a session bus of
+  # its own it keeps its shortcuts, so its Alt+F4 reaches the game as the compositor's close
+  # request. Debian gives the binary a file capability that a container may refuse to grant: a
+  # copy runs without it.
+  mkdir -m 700 "$work/runtime"
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+  pids+=($!)
+  until_true "session bus" grep -q . "$work/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus") XDG_RUNTIME_DIR="$work/runtime" \
+    HOME="$work/home" KWIN_COMPOSE=Q "$work/kwin_wayland" \
+    --x11-display "$DISPLAY" --width "$(awk -v w="$W" -v s="$output_scale" 'BEGIN { print w / s }')" \
+    --height "$(awk -v h="$H" -v s="$output_scale" 'BEGIN { print h / s }')" \
+    --scale "$output_scale" --socket wayland-e2e >"$work/kwin.log" 2>&1 &
+  pids+=($!)
+  # Its socket comes early; it answers once its window is up.
+  until_true "kwin" eval 'XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-e2e \
+    timeout 5 weston-info >/dev/null 2>&1'
+  until_true "kwin's window" eval '[ -n "$(kwin_window)" ]'
 elif [ "$wm" != none ]; then
   HOME="$work/home" "$wm" --sm-disable >/dev/null 2>&1 &
   pids+=($!)
@@ -133,9 +161,13 @@ box_gone() { shoot && menu_shown && like 1% menu-shot 300 296 200 30; }
 ended() { ! kill -0 "$gpid" 2>/dev/null; }
 
 [[ "$game" == */* ]] || game="./$game"
-if [ "$wm" = weston ]; then
+if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
+  # Under KWin the protocol's log shows how Alt+F4 reached the game.
+  debug=""
+  [ "$wm" != kwin ] || debug=client
   (cd "$work/data" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime" \
-    WAYLAND_DISPLAY=wayland-e2e exec env -u DISPLAY "$game") >"$work/game.log" 2>&1 &
+    WAYLAND_DISPLAY=wayland-e2e WAYLAND_DEBUG=$debug exec env -u DISPLAY "$game") \
+    >"$work/game.log" 2>&1 &
 else
   # shellcheck disable=SC2086  # the runner is a command and its arguments
   (cd "$work/data" && SDL_AUDIODRIVER=dummy exec ${E2E_RUNNER:-} "$game") >"$work/game.log" 2>&1 &
@@ -146,11 +178,13 @@ if [ "$wm" = weston ]; then
   # The keys go to weston's window, which hands them to the game.
   win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname weston | head -n 1) ||
     fail "weston's window was not mapped"
+elif [ "$wm" = kwin ]; then
+  win=$(kwin_window)
 else
   win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||
     fail "the game's window was not mapped"
 fi
-if [ "$wm" = none ] || [ "$wm" = weston ]; then
+if [ "$wm" = none ] || [ "$wm" = weston ] || [ "$wm" = kwin ]; then
   xdotool windowfocus --sync "$win"
 else
   xdotool windowactivate --sync "$win"
@@ -166,11 +200,11 @@ xdotool key Return
 until_true "menu after the greeting" menu_shown
 keep 2-menu
 cp "$work/now.png" "$work/menu-shot.png"
-# On weston, the menu is the very picture the replay harness draws for a window of the output's
-# pixels: drawn at the output's scale, not enlarged by the compositor. The captions must match
-# to within a few pixels (the pointer is over the background, away from them).
+# Under a compositor, the menu is the very picture the replay harness draws for a window of the
+# output's pixels: drawn at the output's scale, not enlarged by the compositor. The captions
+# must match to within a few pixels (the pointer is over the background, away from them).
 replay=$(dirname "$game")/sharobros-replay
-if [ "$wm" = weston ] && [ -x "$replay" ]; then
+if { [ "$wm" = weston ] || [ "$wm" = kwin ]; } && [ -x "$replay" ]; then
   printf 'key Enter\nshot %s %s\n' "$work/menu-ref.png" "$size" >"$work/menu.replay"
   (cd "$work/data" && "$replay" "$work/menu.replay" >/dev/null) || fail "the replay harness failed"
   like 3% menu-ref 216 16 377 529 || fail "the menu's captions differ from the replay's picture"
@@ -181,23 +215,30 @@ until_true "first level" level_shown
 keep 3-level
 # Hooligan 1 of dramt.lvl: 43 x 84 with its bottom at y 510, walking right from x 40. The
 # band around it differs from the picture only where it stands.
-# hooligan_from X: it stands there, its left edge at X or further right.
-hooligan_from() {
+# hooligan_x: his left edge in logical pixels, or nothing when no hooligan stands there.
+hooligan_x() {
   local band blob
   band=$(area 0 420 800 96)
   blob=$(convert "$work/now.png" "$work/level.png" -crop "$band" +repage -compose difference \
     -composite -colorspace gray -threshold 25% -format '%@' info:)
-  awk -v s="$scale" -v b="$blob" -v from="$1" \
+  awk -v s="$scale" -v b="$blob" \
     'BEGIN { split(b, a, /[x+]/); w = a[1] / s; h = a[2] / s; x = a[3] / s
              bottom = a[4] / s + h + 420
-             exit !(h >= 70 && h <= 86 && w >= 25 && w <= 45 && bottom >= 506 && bottom <= 512 &&
-                    x >= from) }'
+             if (h >= 70 && h <= 86 && w >= 25 && w <= 45 && bottom >= 506 && bottom <= 512)
+               printf "%d", x }'
 }
+hooligan_from() { local x; x=$(hooligan_x); [ -n "$x" ] && [ "$x" -ge "$1" ]; }
 hooligan_from 38 || fail "no hooligan where dramt.lvl puts it"
 
 # A throw where the hooligan has been, so that it does not hit him: the ball follows the
-# pointer along the bottom edge, then a click sends it up.
-until_true "hooligan past x 160" eval 'shoot && hooligan_from 160'
+# pointer along the bottom edge, then a click sends it up. He walks right to the turn and then
+# back: the throw waits until two looks see him past x 160 and still walking away.
+walking_away() {
+  local x0 x1
+  shoot && x0=$(hooligan_x) && shoot && x1=$(hooligan_x) &&
+    [ -n "$x0" ] && [ -n "$x1" ] && [ "$x0" -ge 160 ] && [ "$x1" -gt "$x0" ]
+}
+until_true "hooligan walking away past x 160" walking_away
 ball_at_bottom() { shoot && ! shows level 80 556 40 40; }
 ball_gone_up() { shoot && shows level 80 556 40 40; }
 pointer 100 380
@@ -209,6 +250,10 @@ keep 4-thrown
 xdotool key alt+F4  # gives the game up
 until_true "menu after Alt+F4" menu_shown
 keep 5-menu-again
+if [ "$wm" = kwin ]; then
+  grep -q 'xdg_toplevel@[0-9]*\.close()' "$work/game.log" ||
+    fail "KWin's Alt+F4 did not come as its close request"
+fi
 
 pointer 404 280 && xdotool click 1  # ЛУЧШИЙ РЕЗУЛЬТАТ
 until_true "best-result box" box_shown

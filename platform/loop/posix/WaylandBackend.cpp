@@ -40,7 +40,10 @@ namespace platform {
 namespace {
 
 // The desktop file's name, by which compositors find the window's icon and name.
-constexpr const char* kAppId = "ru.sharobros.Sharobros";
+constexpr const char* kAppId = "ru.sharobros.sharobros";
+// The longest the compositor's answers to a commit are left unread while a timer is due: input
+// read this much later still comes before the next tick of the game's 40-a-second timers.
+constexpr std::int64_t kAnswersMayWaitMicros = 25'000;
 constexpr Size kWindowSize{800, 600};  // a window before the compositor says otherwise
 
 template <auto Fn>
@@ -725,11 +728,19 @@ void WaylandBackend::Pump(std::int64_t micros) {
     wl_display_cancel_read(d);
     return;
   }
-  std::array<pollfd, 2> fds{{{wl_display_get_fd(d), POLLIN, 0}, {signals_.Get(), POLLIN, 0}}};
+  // A commit brings two answers at two moments: the old buffer back at once, the frame
+  // callback at the compositor's next repaint. Neither matters before there is something new
+  // to show, so while a timer is due soon the loop sleeps through them and reads them, with any
+  // input, in the timer's wake: one wake a frame fewer.
+  const bool later =
+      frameCallback_ && pending_.Empty() && micros >= 0 && micros <= kAnswersMayWaitMicros;
+  std::array<pollfd, 2> fds{
+      {{wl_display_get_fd(d), later ? short{0} : short{POLLIN}, 0}, {signals_.Get(), POLLIN, 0}}};
   const timespec timeout{static_cast<time_t>(micros / 1000000),
                          static_cast<long>(micros % 1000000) * 1000};
   const int ready = ppoll(fds.data(), fds.size(), micros < 0 ? nullptr : &timeout, nullptr);
-  if (ready > 0 && fds[0].revents != 0) {
+  // Reading what has not come is no error: the read finds nothing and returns.
+  if (later || (ready > 0 && fds[0].revents != 0)) {
     wl_display_read_events(d);
   } else {
     wl_display_cancel_read(d);
