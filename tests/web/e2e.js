@@ -217,15 +217,15 @@ async function scenario(browser, url, run, shots) {
     }
   };
   // Places of each picture that nothing is drawn over: labels, hooligans and the ball are not.
-  const menuShown = () => sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
-                          sharobrosTest.shows('vokzal', 10, 250, 180, 140) &&
-                          sharobrosTest.shows('vokzal', 620, 60, 160, 280);
+  const menuShown = `sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
+                     sharobrosTest.shows('vokzal', 10, 250, 180, 140) &&
+                     sharobrosTest.shows('vokzal', 620, 60, 160, 280)`;
   const levelShown = name => `sharobrosTest.shows('${name}', 200, 70, 160, 50) &&
                               sharobrosTest.shows('${name}', 20, 300, 80, 60) &&
                               sharobrosTest.shows('${name}', 560, 100, 100, 100)`;
   const greeting = () => sharobrosTest.mean(300, 290, 200, 20) > 0.5;
-  const boxOverMenu = () => sharobrosTest.shows('vokzal', 10, 20, 180, 80) &&
-                            !sharobrosTest.shows('vokzal', 300, 296, 200, 30);
+  // A box over the menu: the menu's picture around it, not in the middle.
+  const boxOverMenu = `${menuShown} && !sharobrosTest.shows('vokzal', 300, 296, 200, 30)`;
   const boxGone = () => sharobrosTest.shows('vokzal', 300, 296, 200, 30);
 
   const started = Date.now();
