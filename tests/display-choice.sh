@@ -24,7 +24,7 @@ source "$(dirname "$0")/display-lib.sh"
 failed=0
 fail() {
   echo "FAIL $*"
-  [ ! -s "$work/game.log" ] || { echo "game output:"; cat "$work/game.log"; }
+  explain "$shots"
   failed=$((failed + 1))
 }
 mkdir -p "$shots" "$work/runtime"
@@ -32,9 +32,10 @@ chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 cp -r "$data" "$work/data"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-within 30 grep -q . "$work/display"
+watch Xvfb $! "$work/xvfb.log"
+within 30 grep -q . "$work/display" || { echo "FAIL no X server within 30 s"; explain; exit 1; }
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-choice SDL_AUDIODRIVER=dummy
@@ -42,7 +43,8 @@ unset SHAROBROS_BACKEND
 weston --backend=headless-backend.so --use-pixman --debug --width=1024 --height=768 \
   --socket="$WAYLAND_DISPLAY" --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-within 30 test -S "$work/runtime/$WAYLAND_DISPLAY"
+watch weston $! "$work/weston.log"
+within 30 test -S "$work/runtime/$WAYLAND_DISPLAY" || { echo "FAIL no weston within 30 s"; explain; exit 1; }
 
 # What weston's output, or the X screen, shows.
 wayland_shot() { weston_shot "$WAYLAND_DISPLAY"; }
@@ -61,6 +63,7 @@ start() {
   (cd "$work/data" && exec env "${envs[@]}" "$game" "$@") >"$work/game.log" 2>&1 &
   gpid=$!
   pids+=("$gpid")
+  watch game "$gpid" "$work/game.log"
 }
 # ends_on_term NAME: SIGTERM ends the game with status 0.
 ends_on_term() {

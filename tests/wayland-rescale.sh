@@ -36,14 +36,16 @@ mode=600x450
 scale=2
 INI
 
-Xvfb -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+watch Xvfb $! "$work/xvfb.log"
 within 30 grep -q . "$work/display"
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY XDG_RUNTIME_DIR="$work/runtime"
 weston --backend=x11-backend.so --use-pixman --output-count=2 --config="$work/weston.ini" \
   --socket=wayland-rescale >"$work/weston.log" 2>&1 &
 pids+=($!)
+watch weston $! "$work/weston.log"
 within 30 test -S "$work/runtime/wayland-rescale"
 # Each output is an X window at 0,0: the second goes right of the first, as weston lays them out.
 second() {
@@ -62,8 +64,19 @@ log=$work/protocol.log
   exec env -u DISPLAY "$game" --window) 2>"$log" >/dev/null &
 gpid=$!
 pids+=("$gpid")
+watch game "$gpid" "$log"
+# Each step needs the one before: the first failure ends the test.
+fail() {
+  echo "FAIL $*"
+  explain "$shots"
+  exit 1
+}
+# logged [FROM_LINE] PATTERN: the game's protocol log matches the pattern since the line.
+logged() {
+  if [ $# -eq 2 ]; then tail -n "+$1" "$log" | grep -q -- "$2"; else grep -q -- "$1" "$log"; fi
+}
 # The game's own surface is the first the client makes.
-within 30 grep -q 'create_surface(new id wl_surface@' "$log"
+within 30 logged 'create_surface(new id wl_surface@' || fail "the game made no surface"
 surface=$(grep -o -m 1 'create_surface(new id wl_surface@[0-9]*' "$log" | sed 's/.*@//')
 # shown_at SCALE WIDTH HEIGHT [FROM_LINE]: since the line, the surface was given buffer scale
 # SCALE, a WIDTH x HEIGHT buffer was made, and the whole of one damaged.
@@ -74,26 +87,37 @@ shown_at() {
     grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $2, $3, $(($2 * 4)), 1)" <<<"$since" &&
     grep -q "wl_surface@$surface.damage_buffer(0, 0, $2, $3)" <<<"$since"
 }
-failed=0
-fail() {
-  echo "FAIL $*"
-  failed=1
-}
 within 30 shown_at 1 800 600 || fail "no 800 x 600 picture at scale 1 on the first output"
-import -window root "$work/before.png"
-cp "$work/before.png" "$shots/before.png"
 # The game's black screen marks where weston put the window (specks of black elsewhere worn
-# away, 6 pixels a side); its title bar is just above.
-read -r w h x y <<<"$(convert "$work/before.png" -crop 1000x800+0+0 +repage -fill white \
-  -opaque black -fill black +opaque white -morphology Erode Square:6 -trim \
-  -format '%[fx:w+12] %[fx:h+12] %[fx:page.x-6] %[fx:page.y-6]' info:)"
-[ "$w" -eq 800 ] && [ "$h" -eq 600 ] || fail "the window's screen is ${w}x$h, not 800x600"
+# away, 6 pixels a side); its title bar is just above. The game has committed its picture, but
+# weston shows it at its next repaint: the screen is looked at until it does.
+w=0 h=0 x=0 y=0
+placed() {
+  import -window root "$work/now.png" &&
+    read -r w h x y <<<"$(convert "$work/now.png" -crop 1000x800+0+0 +repage -fill white \
+      -opaque black -fill black +opaque white -morphology Erode Square:6 -trim \
+      -format '%[fx:w+12] %[fx:h+12] %[fx:page.x-6] %[fx:page.y-6]' info:)" &&
+    [ "$w" -eq 800 ] && [ "$h" -eq 600 ]
+}
+within 30 placed || fail "the window's screen is ${w}x$h, not 800x600"
+cp "$work/now.png" "$shots/before.png"
+# The drag, as weston sees it: the press on the title bar makes libdecor ask for a move, and
+# weston's grab then takes the pointer from the window (a leave). Only then do the motions
+# move the window; the button is let go once the window has entered the second output.
 mark=$(wc -l <"$log")
 xdotool mousemove $((x + 300)) $((y - 10)) mousedown 1
+grabbed() {
+  local since
+  since=$(tail -n "+$mark" "$log")
+  grep -q 'xdg_toplevel@[0-9]*\.move(' <<<"$since" &&
+    grep -A 1000000 'xdg_toplevel@[0-9]*\.move(' <<<"$since" | grep -q 'wl_pointer@[0-9]*\.leave('
+}
+within 30 grabbed || fail "no move of the window after the press on its title bar"
 for step in 1 2 3 4 5 6; do
   xdotool mousemove $((x + 300 + step * 150)) $((y + 40))
-  sleep 0.2
 done
+within 30 logged "$mark" "wl_surface@$surface\.enter(wl_output@" ||
+  fail "the window did not enter the second output"
 xdotool mouseup 1
 within 30 shown_at 2 1600 1200 "$mark" || fail "no 1600 x 1200 picture at scale 2 after the move"
 import -window root "$shots/after.png"
@@ -101,5 +125,4 @@ kill -TERM "$gpid"
 status=0
 wait "$gpid" || status=$?
 [ "$status" -eq 0 ] || fail "status $status after SIGTERM"
-[ "$failed" -eq 0 ] || exit 1
 echo "1 passed, 0 failed"

@@ -25,9 +25,16 @@ rm -f "$shots"/*.png
 cp -r "$data" "$work/data"
 W=1024 H=768
 
-Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# A step that the rest needs ends the test when it fails, explained.
+fatal() {
+  echo "FAIL $*"
+  explain "$shots"
+  exit 1
+}
+Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-within 30 grep -q . "$work/display"
+watch Xvfb $! "$work/xvfb.log"
+within 30 grep -q . "$work/display" || fatal "no X server within 30 s"
 xvfb=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY SHAROBROS_BACKEND
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime"
@@ -46,6 +53,7 @@ starts() {
     (cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
     gpid=$!
     pids+=("$gpid")
+    watch game "$gpid" "$work/game.log"
     win=$(timeout 30 xdotool search --sync --onlyvisible --classname sharobros | head -n 1) || true
     if [ -n "$win" ] && within 30 greeting_centred; then
       geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF }
@@ -55,6 +63,7 @@ starts() {
       geometry="no greeting"
     fi
     cp "$work/now.png" "$shots/$1-$i.png" 2>/dev/null || true
+    [ "$geometry" = "${W}x${H}+0+0" ] || explained=$(explain "$shots")
     kill -TERM "$gpid" 2>/dev/null || true
     status=0
     wait "$gpid" || status=$?
@@ -62,25 +71,31 @@ starts() {
       passed=$((passed + 1))
     else
       echo "FAIL $1, start $i: window $geometry, status $status"
+      [ "$geometry" != "${W}x${H}+0+0" ] || explained=$(explain "$shots")
+      echo "$explained"
       failed=$((failed + 1))
     fi
   done
 }
 
 export DISPLAY=$xvfb
-HOME="$work/home" openbox --sm-disable >/dev/null 2>&1 &
+HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 obpid=$!
 pids+=("$obpid")
-within 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+watch openbox "$obpid" "$work/openbox.log"
+within 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  fatal "no window manager within 30 s"
 shoot=x_shot
 starts openbox
 kill "$obpid"
+unset 'watched_pid[openbox]'
 
 # weston's output fills the Xvfb screen; XWayland starts with the first X client.
 weston --backend=x11-backend.so --use-pixman --xwayland --debug --width=$W --height=$H \
   --socket=wayland-xw --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-within 30 grep -q "xserver listening on display" "$work/weston.log"
+watch weston $! "$work/weston.log"
+within 30 grep -q "xserver listening on display" "$work/weston.log" || fatal "no XWayland within 30 s"
 DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
 shoot=xwayland_shot
 starts xwayland

@@ -41,9 +41,13 @@ compositor=$wm
 source "$(dirname "$0")/display-lib.sh"
 fail() {
   echo "FAIL ($wm): $*"
-  [ ! -f "$work/now.png" ] || cp "$work/now.png" "$shots/failed.png"
-  [ ! -s "$work/game.log" ] || { echo "game output:"; tail -n 40 "$work/game.log"; }
-  [ ! -s "$work/kwin.log" ] || { echo "kwin output:"; tail -n 20 "$work/kwin.log"; }
+  [ ! -f "$work/steps" ] || { echo "-- the steps before:"; sed 's/^/   | /' "$work/steps"; }
+  explain "$shots"
+  if [ "$wm" = weston ]; then
+    echo "-- weston's pointer (its cursor's place in weston's scene graph):"
+    XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-e2e timeout 10 weston-debug \
+      scene-graph 2>&1 | grep -A 1 'wl_pointer-cursor' | sed 's/^/   | /'
+  fi
   exit 1
 }
 mkdir -p "$shots" "$work/data" "$work/home"
@@ -52,21 +56,25 @@ cp -r "$data"/. "$work/data"
 rm -f "$work/data/kvor.dat"
 
 # until WHAT COMMAND...: runs COMMAND until it succeeds, for at most $limit seconds.
+# Each step's time goes to $work/steps, which a failure prints.
 until_true() {
-  local what=$1 deadline=$((SECONDS + limit))
+  local what=$1 start=$SECONDS deadline=$((SECONDS + limit)) tries=1
   shift
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s ($tries tries)"
     if [ -n "${gpid:-}" ] && ! kill -0 "$gpid" 2>/dev/null && ! "$@"; then
       fail "the game ended before the $what"
     fi
     sleep 0.1
+    tries=$((tries + 1))
   done
+  echo "$(date +%T) $what: $((SECONDS - start)) s, $tries tries" >>"$work/steps"
 }
 
 # Xvfb takes a free display number itself and writes it once it is ready for clients.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+watch Xvfb $! "$work/xvfb.log"
 until_true "X server" grep -q . "$work/display"
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
@@ -79,6 +87,7 @@ if [ "$wm" = weston ]; then
     --width=$((W / output_scale)) --height=$((H / output_scale)) --scale="$output_scale" \
     --socket=wayland-e2e --idle-time=0 >"$work/weston.log" 2>&1 &
   pids+=($!)
+  watch weston $! "$work/weston.log"
   until_true "weston" test -S "$work/runtime/wayland-e2e"
 elif [ "$wm" = kwin ]; then
   # KWin names its window only in _NET_WM_NAME, which xdotool does not search.
@@ -98,13 +107,15 @@ elif [ "$wm" = kwin ]; then
     --height "$(awk -v h="$H" -v s="$output_scale" 'BEGIN { print h / s }')" \
     --scale "$output_scale" --socket wayland-e2e >"$work/kwin.log" 2>&1 &
   pids+=($!)
+  watch kwin $! "$work/kwin.log"
   # Its socket comes early; it answers once its window is up.
   until_true "kwin" eval 'XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-e2e \
     timeout 5 weston-info >/dev/null 2>&1'
   until_true "kwin's window" eval '[ -n "$(kwin_window)" ]'
 elif [ "$wm" != none ]; then
-  HOME="$work/home" "$wm" --sm-disable >/dev/null 2>&1 &
+  HOME="$work/home" "$wm" --sm-disable >"$work/$wm.log" 2>&1 &
   pids+=($!)
+  watch "$wm" $! "$work/$wm.log"
   until_true "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 fi
 
@@ -117,10 +128,25 @@ scale=$(awk -v pw="$PW" 'BEGIN { print pw / 800 }')
 at() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" \
   'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'; }
 # pointer X Y: the mouse pointer to the logical point.
+# Under a compositor it then waits until the compositor has the pointer there too: until its
+# last word to the game on the pointer (the game's protocol log) puts it there.
 pointer() {
   local x y
   read -r x y <<<"$(at "$1" "$2")"
   xdotool mousemove "$x" "$y"
+  if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
+    until_true "pointer at $1,$2 in the game" told_pointer \
+      "$(awk -v v="$x" -v s="$output_scale" 'BEGIN { print v / s }')" \
+      "$(awk -v v="$y" -v s="$output_scale" 'BEGIN { print v / s }')"
+  fi
+}
+# told_pointer X Y: the compositor's last pointer enter or motion to the game was at the
+# surface point X Y, give or take a pixel.
+told_pointer() {
+  grep -E 'wl_pointer@[0-9]+\.(enter|motion)\(' "$work/game.log" | tail -n 1 |
+    sed -E 's/.*, ([-0-9.]+), ([-0-9.]+)\)$/\1 \2/' |
+    awk -v x="$1" -v y="$2" '{ found = NF == 2 && ($1 - x)^2 <= 1 && ($2 - y)^2 <= 1 }
+      END { exit !found }'
 }
 # area X Y WIDTH HEIGHT: the logical rectangle as an ImageMagick geometry on the screen.
 area() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
@@ -162,11 +188,10 @@ ended() { ! kill -0 "$gpid" 2>/dev/null; }
 
 [[ "$game" == */* ]] || game="./$game"
 if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
-  # Under KWin the protocol's log shows how Alt+F4 reached the game.
-  debug=""
-  [ "$wm" != kwin ] || debug=client
+  # The protocol's log shows where the compositor has the pointer and whether the game has
+  # the keyboard, and (under KWin) how Alt+F4 reached the game.
   (cd "$work/data" && SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime" \
-    WAYLAND_DISPLAY=wayland-e2e WAYLAND_DEBUG=$debug exec env -u DISPLAY "$game") \
+    WAYLAND_DISPLAY=wayland-e2e WAYLAND_DEBUG=client exec env -u DISPLAY "$game") \
     >"$work/game.log" 2>&1 &
 else
   # shellcheck disable=SC2086  # the runner is a command and its arguments
@@ -174,6 +199,7 @@ else
 fi
 gpid=$!
 pids+=("$gpid")
+watch game "$gpid" "$work/game.log"
 if [ "$wm" = weston ]; then
   # The keys go to weston's window, which hands them to the game.
   win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname weston | head -n 1) ||
@@ -194,6 +220,11 @@ fi
 greeting() { shoot && [ "$(convert "$work/now.png" -crop "$(area 300 290 200 20)" -format '%[fx:mean>0.5]' info:)" = 1 ]; }
 until_true "greeting" greeting
 keep 1-greeting
+if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
+  # A key goes to the surface that has the keyboard: the greeting is on screen a moment
+  # before the compositor gives it that.
+  until_true "keyboard for the game" grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/game.log"
+fi
 # The pointer where no button is, so no hover look is drawn.
 pointer 100 300
 xdotool key Return
@@ -211,6 +242,8 @@ if { [ "$wm" = weston ] || [ "$wm" = kwin ]; } && [ -x "$replay" ]; then
 fi
 
 pointer 400 144 && xdotool click 1  # НОВАЯ ИГРА
+# The ball follows the pointer to where it is thrown from (below) while the level comes up.
+pointer 100 380
 until_true "first level" level_shown
 keep 3-level
 # Hooligan 1 of dramt.lvl: 43 x 84 with its bottom at y 510, walking right from x 40. The
@@ -230,20 +263,37 @@ hooligan_x() {
 hooligan_from() { local x; x=$(hooligan_x); [ -n "$x" ] && [ "$x" -ge "$1" ]; }
 hooligan_from 38 || fail "no hooligan where dramt.lvl puts it"
 
-# A throw where the hooligan has been, so that it does not hit him: the ball follows the
-# pointer along the bottom edge, then a click sends it up. He walks right to the turn and then
-# back: the throw waits until two looks see him past x 160 and still walking away.
-walking_away() {
-  local x0 x1
-  shoot && x0=$(hooligan_x) && shoot && x1=$(hooligan_x) &&
-    [ -n "$x0" ] && [ -n "$x1" ] && [ "$x0" -ge 160 ] && [ "$x1" -gt "$x0" ]
+# A throw where it cannot hit him. Two looks less than 5 s apart tell where he walks:
+#   - right, past x 160: the ball at x 100. He comes back to x 149 only after the turn at
+#     757, some 600 pixels (7.5 s) later; had he turned between the looks, he would still be
+#     past x 557.
+#   - left, at x 600 or less (on a machine so busy that the looks missed his walk right): the
+#     ball at x 700, where he never comes again.
+# The ball has passed his height 1.6 s after the click. It is moved first, and the click
+# follows the looks that see it in place at once, however slow the screenshots are.
+spot=100
+ball_at() { ! shows level $(($1 - 20)) 556 40 40; }
+throw_when_safe() {
+  local x0 x1 t0 t1 want
+  shoot && x0=$(hooligan_x) && t0=$(date +%s%N) && shoot && x1=$(hooligan_x) &&
+    t1=$(date +%s%N) && [ -n "$x0" ] && [ -n "$x1" ] || return 1
+  if [ "$x1" -gt "$x0" ] && [ "$x0" -ge 160 ] && [ $((t1 - t0)) -lt 5000000000 ]; then
+    want=100
+  elif [ "$x1" -lt "$x0" ] && [ "$x1" -le 600 ]; then
+    want=700
+  else
+    return 1
+  fi
+  if [ "$want" != "$spot" ]; then
+    spot=$want
+    pointer "$spot" 380
+    return 1
+  fi
+  ball_at "$spot" || return 1
+  xdotool click 1
 }
-until_true "hooligan walking away past x 160" walking_away
-ball_at_bottom() { shoot && ! shows level 80 556 40 40; }
-ball_gone_up() { shoot && shows level 80 556 40 40; }
-pointer 100 380
-until_true "ball under the pointer" ball_at_bottom
-xdotool click 1
+until_true "moment to throw, the hooligan walking away" throw_when_safe
+ball_gone_up() { shoot && ! ball_at "$spot"; }
 until_true "ball thrown up" ball_gone_up
 keep 4-thrown
 
