@@ -23,6 +23,7 @@ mkdir -p "$out"
 busy=()
 stop_busy() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap stop_busy EXIT
+trap 'exit 130' INT TERM
 # The CPU: a shell that never sleeps. The disk: 64 MB written and synced, over and over.
 bash -c 'while :; do :; done' &
 busy+=($!)

@@ -140,10 +140,11 @@ pointer() {
       "$(awk -v v="$y" -v s="$output_scale" 'BEGIN { print v / s }')"
   fi
 }
-# told_pointer X Y: the compositor's last pointer enter or motion to the game was at the
-# surface point X Y, give or take a pixel.
+# told_pointer X Y: the compositor's last word to the game on the pointer was an enter or a
+# motion at the surface point X Y, give or take a pixel (not a leave).
 told_pointer() {
-  grep -E 'wl_pointer@[0-9]+\.(enter|motion)\(' "$work/game.log" | tail -n 1 |
+  grep -E 'wl_pointer@[0-9]+\.(enter|motion|leave)\(' "$work/game.log" | tail -n 1 |
+    grep -v '\.leave(' |
     sed -E 's/.*, ([-0-9.]+), ([-0-9.]+)\)$/\1 \2/' |
     awk -v x="$1" -v y="$2" '{ found = NF == 2 && ($1 - x)^2 <= 1 && ($2 - y)^2 <= 1 }
       END { exit !found }'
@@ -158,6 +159,9 @@ expect() {  # expect NAME PICTURE
 }
 expect menu "$data/img/vokzal.jpg"
 expect level "$data/img/dramt.jpg"
+# The band of the first level where its hooligan walks (below).
+band=$(area 0 420 800 96)
+convert "$work/level.png" -crop "$band" +repage "$work/level-band.png"
 
 if [ "$wm" = weston ]; then
   shoot() { XDG_RUNTIME_DIR="$work/runtime" weston_shot wayland-e2e; }
@@ -247,39 +251,45 @@ pointer 100 380
 until_true "first level" level_shown
 keep 3-level
 # Hooligan 1 of dramt.lvl: 43 x 84 with its bottom at y 510, walking right from x 40. The
-# band around it differs from the picture only where it stands.
-# hooligan_x: his left edge in logical pixels, or nothing when no hooligan stands there.
+# band around it ($band) differs from the picture only where it stands.
+# hooligan_x: his left edge in logical pixels on the last screenshot, or nothing when no
+# hooligan stands there.
 hooligan_x() {
-  local band blob
-  band=$(area 0 420 800 96)
-  blob=$(convert "$work/now.png" "$work/level.png" -crop "$band" +repage -compose difference \
-    -composite -colorspace gray -threshold 25% -format '%@' info:)
+  local blob
+  blob=$(convert "$work/now.png" -crop "$band" +repage "$work/level-band.png" \
+    -compose difference -composite -colorspace gray -threshold 25% -format '%@' info: 2>/dev/null)
   awk -v s="$scale" -v b="$blob" \
     'BEGIN { split(b, a, /[x+]/); w = a[1] / s; h = a[2] / s; x = a[3] / s
              bottom = a[4] / s + h + 420
              if (h >= 70 && h <= 86 && w >= 25 && w <= 45 && bottom >= 506 && bottom <= 512)
                printf "%d", x }'
 }
-hooligan_from() { local x; x=$(hooligan_x); [ -n "$x" ] && [ "$x" -ge "$1" ]; }
-hooligan_from 38 || fail "no hooligan where dramt.lvl puts it"
+# look: where he is on a new screenshot, kept with the time beside the look before.
+look_x="" look_t=0
+look() {
+  last_x=$look_x last_t=$look_t
+  shoot && look_x=$(hooligan_x) && look_t=$(date +%s%N)
+}
+look_x=$(hooligan_x) look_t=$(date +%s%N)
+if [ -z "$look_x" ] || [ "$look_x" -lt 38 ]; then fail "no hooligan where dramt.lvl puts it"; fi
 
 # A throw where it cannot hit him. Two looks less than 5 s apart tell where he walks:
 #   - right, past x 160: the ball at x 100. He comes back to x 149 only after the turn at
 #     757, some 600 pixels (7.5 s) later; had he turned between the looks, he would still be
 #     past x 557.
-#   - left, at x 600 or less (on a machine so busy that the looks missed his walk right): the
+#   - left, left of x 650 (on a machine so busy that the looks missed his walk right): the
 #     ball at x 700, where he never comes again.
 # The ball has passed his height 1.6 s after the click. It is moved first, and the click
-# follows the looks that see it in place at once, however slow the screenshots are.
+# follows the look that sees it in place at once, however slow the screenshots are.
 spot=100
 ball_at() { ! shows level $(($1 - 20)) 556 40 40; }
 throw_when_safe() {
-  local x0 x1 t0 t1 want
-  shoot && x0=$(hooligan_x) && t0=$(date +%s%N) && shoot && x1=$(hooligan_x) &&
-    t1=$(date +%s%N) && [ -n "$x0" ] && [ -n "$x1" ] || return 1
-  if [ "$x1" -gt "$x0" ] && [ "$x0" -ge 160 ] && [ $((t1 - t0)) -lt 5000000000 ]; then
+  local want
+  look && [ -n "$look_x" ] && [ -n "$last_x" ] && [ $((look_t - last_t)) -lt 5000000000 ] ||
+    return 1
+  if [ "$look_x" -gt "$last_x" ] && [ "$last_x" -ge 160 ]; then
     want=100
-  elif [ "$x1" -lt "$x0" ] && [ "$x1" -le 600 ]; then
+  elif [ "$look_x" -lt "$last_x" ] && [ "$look_x" -lt 650 ]; then
     want=700
   else
     return 1
