@@ -79,7 +79,7 @@ explain() {
       echo "screen $(xdotool getdisplaygeometry), pointer $(xdotool getmouselocation)"
       xprop -root _NET_SUPPORTING_WM_CHECK _NET_ACTIVE_WINDOW
       echo "input focus: $(xdotool getwindowfocus 2>&1)"
-      xwininfo -root -children | sed -n '/children:/,$p'
+      xwininfo -root -children | sed -n '/child/,$p'
     } 2>&1 | sed 's/^/   | /'
   fi
   if [ -n "${1:-}" ] && [ -f "$work/now.png" ]; then
