@@ -277,8 +277,9 @@ if [ -z "$look_x" ] || [ "$look_x" -lt 38 ]; then fail "no hooligan where dramt.
 #   - right, past x 160: the ball at x 100. He comes back to x 149 only after the turn at
 #     757, some 600 pixels (7.5 s) later; had he turned between the looks, he would still be
 #     past x 557.
-#   - left, left of x 650 (on a machine so busy that the looks missed his walk right): the
-#     ball at x 700, where he never comes again.
+#   - left, between x 300 and 650 (on a machine so busy that the looks missed his walk
+#     right): the ball at x 700, where he never comes again, and still 4 s before he walks
+#     off the left edge and the game is lost.
 # The ball has passed his height 1.6 s after the click. It is moved first, and the click
 # follows the look that sees it in place at once, however slow the screenshots are.
 spot=100
@@ -289,7 +290,7 @@ throw_when_safe() {
     return 1
   if [ "$look_x" -gt "$last_x" ] && [ "$last_x" -ge 160 ]; then
     want=100
-  elif [ "$look_x" -lt "$last_x" ] && [ "$look_x" -lt 650 ]; then
+  elif [ "$look_x" -lt "$last_x" ] && [ "$look_x" -lt 650 ] && [ "$look_x" -ge 300 ]; then
     want=700
   else
     return 1
