@@ -20,6 +20,7 @@ mapfile -t tests < <(ctest --test-dir "$build" -N -L '^real-window$' |
 rm -rf "$out"
 mkdir -p "$out"
 
+# The busy processes, and the test that runs; ended with the script however it ends.
 busy=()
 stop_busy() { for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap stop_busy EXIT
@@ -39,7 +40,11 @@ for round in $(seq "$rounds"); do
     start=$SECONDS
     # ctest says "(Not Run)" or "***Skipped" for a skip and "***Failed" for a failure; only a
     # pass prints "Passed".
-    ctest --test-dir "$build" -R "^${t//./\\.}\$" --output-on-failure >"$log" 2>&1 || true
+    # In the background, so that a signal to this script ends the wait at once.
+    ctest --test-dir "$build" -R "^${t//./\\.}\$" --output-on-failure >"$log" 2>&1 &
+    busy+=($!)
+    wait $! || true
+    unset 'busy[-1]'
     if grep -q ' Passed ' "$log"; then
       rm -f "$log"
       result=passed
