@@ -2,10 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Game controllers as the real backends hear them, on SDL's virtual joysticks: buttons, the
-// hat and the axes through a mapping given in SDL_GAMECONTROLLERCONFIG, controllers plugged
-// in and pulled out while in use, a second one taking over, the window's focus, and a
-// joystick that is no game controller.
+// Game controllers as the real backends hear them, on SDL's virtual joysticks (the Windows
+// build's SDL has none): buttons, the hat and the axes through a mapping given in
+// SDL_GAMECONTROLLERCONFIG, controllers plugged in and pulled out while in use, a second one
+// taking over, the window's focus, and a joystick that is no game controller.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
