@@ -2,12 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A bot plays the game's own five levels to the end, aiming at the hooligans.
+// A bot plays the game's own five levels to the end, aiming at the hooligans: with the mouse,
+// with the keyboard alone, and with a game controller alone.
 //
 // It reads the play from `state`, works out where each hooligan will walk, and picks the
 // cursor x and the moment of the throw that bring the ball onto a hooligan soonest. Each
 // shot is added to the script and the script is run again from the start (the replay is
-// deterministic), so every plan starts from the game's own positions.
+// deterministic), so every plan starts from the game's own positions. Keys and the stick
+// take time to bring the ball there: the throw comes only once it is there.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loop/Pointer.h"
 #include "tests/Replay.h"
 
 namespace {
@@ -119,15 +122,19 @@ Shot Simulate(Play p, int x, int throwTick) {
   return s;
 }
 
-// The soonest shot at a hooligan in play that still lands with the cursor 3 px either side.
-std::optional<Shot> Aim(const Play& p) {
+// The soonest shot at a hooligan in play that still lands with the cursor 3 px either side;
+// `ready(x)`: the first tick the ball can be thrown from x.
+template <class Ready>
+std::optional<Shot> Aim(const Play& p, const Ready& ready) {
   std::optional<Shot> best;
-  for (int d = 1; d <= 40; ++d) {
+  for (int d = 1; d <= 120; ++d) {
     std::vector<Shot> row;
     for (int x = 0; x <= 800 - kBallSize; ++x) row.push_back(Simulate(p, x, d));
     for (int x = 3; x + 3 < static_cast<int>(row.size()); ++x) {
       const Shot& s = row[static_cast<std::size_t>(x)];
       if (s.target < 0 || !p.fr[static_cast<std::size_t>(s.target)].visible) continue;
+      // As long to aim from x as from under the ball.
+      if (d < ready(x) || d > ready(x) + 39) continue;
       bool steady = true;
       for (int dx = -3; dx <= 3; ++dx) {
         steady = steady && row[static_cast<std::size_t>(x + dx)].target == s.target;
@@ -145,11 +152,80 @@ bool HasBoxStarting(const Trace& t, std::string_view start) {
   return false;
 }
 
-TEST(Bot, WinsTheGameOnItsOwnLevels) {
+// How the bot plays: the greeting, the menu's new game and a box's OK, and the ball brought
+// from x `from` to `to` and thrown after `ticks` ticks from now.
+struct Driver {
+  const char* name;
+  const char* greet;
+  const char* newGame;
+  const char* ok;
+  // The ticks the ball needs to get from `from` to `to`, and the script that brings it
+  // there and throws it at tick `ticks`.
+  int (*ready)(int from, int to);
+  std::string (*shot)(int from, int to, int ticks);
+};
+
+// Where keys held (`stick` false) or the stick pushed all the way bring the pointer from
+// `from` after `ms`, as the game's own pointer works it out.
+int Reach(int from, int to, bool stick, int ms) {
+  platform::Pointer p;
+  p.Take({from, 0}, {800, 600}, 0);
+  const int direction = to < from ? -1 : 1;
+  if (stick) {
+    p.SetStick(direction, 0);
+  } else {
+    p.SetKeys(direction, 0);
+  }
+  return p.At(static_cast<std::uint64_t>(ms)).x;
+}
+
+// The milliseconds to hold, the first after which the pointer is at `to` or past it.
+int HoldFor(int from, int to, bool stick) {
+  int ms = 0;
+  while (to > from ? Reach(from, to, stick, ms) < to : Reach(from, to, stick, ms) > to) ++ms;
+  return ms;
+}
+
+// Held, then let go of, from `from` to `to`; the throw `ticks` ticks from the start.
+std::string Held(int from, int to, int ticks, bool stick, const char* toss) {
+  const int ms = HoldFor(from, to, stick);
+  std::string script;
+  if (ms > 0) {
+    const char* right = stick ? "pad axis leftx 32767\n" : "key Right down\n";
+    const char* left = stick ? "pad axis leftx -32768\n" : "key Left down\n";
+    const char* stop =
+        stick ? "pad axis leftx 0\n" : (to > from ? "key Right up\n" : "key Left up\n");
+    script += std::string(to > from ? right : left) + "wait " + std::to_string(ms) + "\n" + stop;
+  }
+  return script + "wait " + std::to_string(ticks * kTick - ms) + "\n" + toss;
+}
+
+// A tick to spare after the ball is there: it follows the pointer at the ticks.
+int HeldTicks(int from, int to, bool stick) { return HoldFor(from, to, stick) / kTick + 2; }
+
+const Driver kDrivers[] = {
+    {"mouse", "key Enter\n", "click 400 150\n", "key Enter\n", [](int, int) { return 1; },
+     [](int, int to, int ticks) {
+       const std::string x = std::to_string(to) + " " + std::to_string(kThrowY) + "\n";
+       return "move " + x + "wait " + std::to_string(ticks * kTick) + "\nclick " + x;
+     }},
+    // A tick into the level the ball stands where keys or the stick take it from.
+    {"keys", "key Enter\n", "key Down\nkey Enter\nwait 25\n", "key Enter\n",
+     [](int from, int to) { return HeldTicks(from, to, false); },
+     [](int from, int to, int ticks) { return Held(from, to, ticks, false, "key Space\n"); }},
+    {"pad", "pad button a\n", "pad button dpdown\npad button a\nwait 25\n", "pad button a\n",
+     [](int from, int to) { return HeldTicks(from, to, true); },
+     [](int from, int to, int ticks) { return Held(from, to, ticks, true, "pad button a\n"); }},
+};
+
+class Bot : public testing::TestWithParam<Driver> {};
+
+TEST_P(Bot, WinsTheGameOnItsOwnLevels) {
+  const Driver& driver = GetParam();
   Replay r;
   r.UseGameData();
   r.UseGameLevels();
-  std::string script = "key Enter\nclick 400 150\nstate\n";
+  std::string script = std::string(driver.greet) + driver.newGame + "state\n";
   Trace t = r.Run(script);
   int hits = 0;
   for (int shot = 0; shot < 30 && !HasBoxStarting(t, "box warning"); ++shot) {
@@ -157,14 +233,14 @@ TEST(Bot, WinsTheGameOnItsOwnLevels) {
     const auto states = t.States();
     ASSERT_FALSE(states.empty()) << t.text;
     const StateLine& now = states.back();
-    const auto plan = Aim(FromState(now));
+    const int ballX = std::stoi(now.Get("ball"));
+    const auto plan = Aim(FromState(now), [&](int x) { return driver.ready(ballX, x); });
     ASSERT_TRUE(plan) << "no shot reaches a hooligan from " << now.time << " on";
     // The move comes first: the ball follows the cursor only while it is not flying.
     const int hitAt = std::stoi(now.time) + plan->hitTick * kTick;
-    script += "move " + std::to_string(plan->x) + " " + std::to_string(kThrowY) + "\nwait " +
-              std::to_string(plan->throwTick * kTick) + "\nclick " + std::to_string(plan->x) + " " +
-              std::to_string(kThrowY) + "\nwait " +
-              std::to_string((plan->hitTick - plan->throwTick) * kTick) + "\nkey Enter\nstate\n";
+    script += driver.shot(ballX, plan->x, plan->throwTick) + "wait " +
+              std::to_string((plan->hitTick - plan->throwTick) * kTick) + "\n" + driver.ok +
+              "state\n";
     t = r.Run(script);
     ++hits;
     ASSERT_TRUE(t.Has(std::to_string(hitAt) + " box information ПОПАЛ!!!"))
@@ -196,7 +272,12 @@ TEST(Bot, WinsTheGameOnItsOwnLevels) {
   EXPECT_FALSE(HasBoxStarting(t, "box error")) << t.text;
   EXPECT_FALSE(HasBoxStarting(t, "box fault")) << t.text;
   RecordProperty("winning_seconds", (at - 1) / 1000);
-  std::printf("bot won in %d s\n", (at - 1) / 1000);
+  std::printf("bot (%s) won in %d s\n", driver.name, (at - 1) / 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByHand, Bot, testing::ValuesIn(kDrivers),
+                         [](const testing::TestParamInfo<Driver>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace

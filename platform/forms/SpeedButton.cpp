@@ -14,8 +14,14 @@ void TSpeedButton::Paint(Painter& painter) {
   if (!Flat) painter.Fill(r, Color);
   if (down) {
     painter.Frame(r, colours::kBtnShadow, colours::kBtnHighlight);
-  } else if (hover_ || !Flat) {
+  } else if (hover_ || focus_ || !Flat) {
     painter.Frame(r, colours::kBtnHighlight, colours::kBtnShadow);
+  }
+  if (focus_) {
+    // Whole device pixels, as the edge is: sharp at any scale.
+    constexpr int kInset = 4;
+    painter.Frame({r.left + kInset, r.top + kInset, r.width - 2 * kInset, r.height - 2 * kInset},
+                  Font.Color, Font.Color);
   }
   painter.DrawText(text_, Font, Caption, r, true, true, down ? 1 : 0);
 }
@@ -27,6 +33,12 @@ void TSpeedButton::MouseEnter() {
 
 void TSpeedButton::MouseLeave() {
   hover_ = false;
+  Invalidate();
+}
+
+void TSpeedButton::ShowFocus(bool on) {
+  if (on == focus_) return;
+  focus_ = on;
   Invalidate();
 }
 

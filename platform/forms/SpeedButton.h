@@ -5,6 +5,7 @@
 #pragma once
 // A flat button with a caption: a raised edge under the mouse, a sunken edge with the
 // caption moved one pixel right and down while pressed. OnClick fires on release over it.
+// Keys can focus it: the focus is the raised edge with a frame in the caption's colour inside.
 
 #include <string>
 
@@ -28,10 +29,13 @@ class TSpeedButton : public TControl {
   void MouseLeave() override;
   void MouseDown() override;
   void MouseUp() override;
+  bool TakesFocus() const override { return true; }
+  void ShowFocus(bool on) override;
 
  private:
   bool hover_ = false;
   bool pressed_ = false;
+  bool focus_ = false;
   PreparedText text_;
 };
 

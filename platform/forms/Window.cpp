@@ -37,6 +37,17 @@ TControl* TWindow::ControlAt(Point p) const {
   return nullptr;
 }
 
+std::vector<LoopControl*> TWindow::FocusOrder() const {
+  std::vector<TControl*> order;
+  for (TControl* c : controls_) {
+    if (c->Visible() && c->TakesFocus()) order.push_back(c);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+    return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+  });
+  return {order.begin(), order.end()};
+}
+
 void TWindow::Invalidate(const Rect& r) { app_.InvalidateWindow(*this, r); }
 
 void TWindow::RemoveControl(TControl& c) {

@@ -32,6 +32,9 @@ class TWindow : public LoopWindow {
 
   // The topmost visible component under `p`, if any.
   TControl* ControlAt(Point p) const override;
+  // The visible components that take the focus, as they stand on screen: top to bottom,
+  // then left to right.
+  std::vector<LoopControl*> FocusOrder() const override;
   // `r` (screen coordinates) must be drawn again, where it shows.
   void Invalidate(const Rect& r);
   void Invalidate() { Invalidate(ScreenRect()); }

@@ -4,6 +4,8 @@
 
 #include "platform/loop/Application.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/Exception.h"
@@ -104,10 +106,15 @@ bool TApplication::SaveShot(const std::string& path, std::optional<Size> window)
   return shot.SavePng(path);
 }
 
-std::optional<Point> TApplication::CursorPos() {
+std::optional<Point> TApplication::MousePos() {
   auto p = backend_.CursorPos();
   if (!p) return std::nullopt;
   return compositor_->View().ToLogical(*p);
+}
+
+std::optional<Point> TApplication::CursorPos() {
+  if (pointer_.Driven()) return pointer_.At(Now());
+  return MousePos();
 }
 
 void TApplication::Dispatch(const InputEvent& e) {
@@ -125,42 +132,190 @@ void TApplication::Dispatch(const InputEvent& e) {
       if (mainForm_) Invoke([this] { mainForm_->Close(); });
       return;
     case K::WindowClose:
-    case K::Key: {
-      LoopWindow* w = stack_.TopEnabled();
-      if (!w) return;
-      Invoke([&] {
-        switch (e.kind == K::WindowClose ? InputEvent::KeyName::AltF4 : e.key) {
-          case InputEvent::KeyName::Enter:
-            w->KeyEnter();
-            break;
-          case InputEvent::KeyName::Escape:
-            w->KeyEscape();
-            break;
-          case InputEvent::KeyName::AltF4:
-            w->KeyAltF4();
-            break;
-        }
-      });
+      Perform(Command::Close);
       return;
-    }
+    case K::Key:
+      Key(e);
+      return;
+    case K::PadButton:
+      PadButton(e);
+      return;
+    case K::PadAxis:
+      PadAxis(e);
+      return;
     case K::MouseMove:
+      pointer_.MouseMoved();
+      ShowFocus(focused_, false);
       stack_.PointerMoved(p);
       return;
-    case K::MouseDown: {
-      LoopWindow* w = stack_.At(p);
-      if (w && !w->Enabled()) {
-        // A click on a window that a box disabled brings the newest box forward.
-        if (LoopWindow* box = stack_.TopEnabledBox()) BringToFront(*box);
-        return;
-      }
-      LoopControl* c = stack_.PointerPressed(p, e.clicks);
-      if (c && e.clicks >= 2) Invoke([c] { c->DblClick(); });
+    case K::MouseDown:
+      Press(p, e.clicks);
       return;
-    }
     case K::MouseUp:
-      if (LoopControl* c = stack_.PointerReleased(p)) Invoke([c] { c->Click(); });
+      Release(p);
       return;
   }
+}
+
+void TApplication::Press(Point p, int clicks) {
+  LoopWindow* w = stack_.At(p);
+  if (w && !w->Enabled()) {
+    // A click on a window that a box disabled brings the newest box forward.
+    if (LoopWindow* box = stack_.TopEnabledBox()) BringToFront(*box);
+    return;
+  }
+  LoopControl* c = stack_.PointerPressed(p, clicks);
+  if (c && clicks >= 2) Invoke([c] { c->DblClick(); });
+}
+
+void TApplication::Release(Point p) {
+  if (LoopControl* c = stack_.PointerReleased(p)) Invoke([c] { c->Click(); });
+}
+
+void TApplication::Key(const InputEvent& e) {
+  using N = InputEvent::KeyName;
+  switch (e.key) {
+    case N::Left:
+      return Hold(kHeldLeft, e.down);
+    case N::Right:
+      return Hold(kHeldRight, e.down);
+    default:
+      break;
+  }
+  if (!e.down) return;
+  switch (e.key) {
+    case N::Enter:
+    case N::Space:
+      return Perform(Command::Choose);
+    case N::Escape:
+      return Perform(Command::Escape);
+    case N::AltF4:
+      return Perform(Command::Close);
+    case N::Up:
+    case N::BackTab:
+      return Perform(Command::FocusPrevious);
+    case N::Down:
+    case N::Tab:
+      return Perform(Command::FocusNext);
+    default:
+      return;
+  }
+}
+
+void TApplication::PadButton(const InputEvent& e) {
+  using B = InputEvent::PadButton;
+  switch (e.button) {
+    case B::DpadLeft:
+      return Hold(kPadLeft, e.down);
+    case B::DpadRight:
+      return Hold(kPadRight, e.down);
+    default:
+      break;
+  }
+  if (!e.down) return;
+  switch (e.button) {
+    case B::A:
+    case B::Start:
+      return Perform(Command::Choose);
+    case B::B:
+      return Perform(Command::Escape);
+    case B::Back:
+      return Perform(Command::Close);
+    case B::DpadUp:
+      return Perform(Command::FocusPrevious);
+    case B::DpadDown:
+      return Perform(Command::FocusNext);
+    default:
+      return;
+  }
+}
+
+void TApplication::PadAxis(const InputEvent& e) {
+  (e.axis == InputEvent::PadAxis::LeftX ? stick_.x : stick_.y) = e.value;
+  const auto [x, y] = Pointer::StickPush(stick_.x, stick_.y);
+  if (x != 0) TakePointer();
+  if (pointer_.Driven()) pointer_.SetStick(x, Now());
+  // Pushed well up or down, the stick moves the focus one place; it must come back first
+  // to move it again.
+  if (std::abs(y) < 0.25) {
+    stickStepped_ = false;
+  } else if (std::abs(y) > 0.5 && std::abs(y) > std::abs(x) && !stickStepped_) {
+    stickStepped_ = true;
+    Perform(y > 0 ? Command::FocusNext : Command::FocusPrevious);
+  }
+}
+
+void TApplication::Hold(unsigned which, bool down) {
+  held_ = down ? held_ | which : held_ & ~which;
+  const int direction =
+      ((held_ & (kHeldRight | kPadRight)) ? 1 : 0) - ((held_ & (kHeldLeft | kPadLeft)) ? 1 : 0);
+  if (direction != 0) TakePointer();
+  if (pointer_.Driven()) pointer_.SetKeys(direction, Now());
+}
+
+void TApplication::TakePointer() {
+  if (pointer_.Driven()) return;
+  const Point centre{screen_.width / 2, screen_.height / 2};
+  pointer_.Take(MousePos().value_or(centre), screen_, Now());
+}
+
+void TApplication::Perform(Command command) {
+  LoopWindow* w = stack_.TopEnabled();
+  if (!w) return;
+  if (command == Command::Close) {
+    Invoke([w] { w->KeyAltF4(); });
+    return;
+  }
+  if (command == Command::Escape) {
+    Invoke([w] { w->KeyEscape(); });
+    return;
+  }
+  if (w->IsBox()) {
+    if (command == Command::Choose) Invoke([w] { w->KeyEnter(); });
+    return;
+  }
+  if (command == Command::FocusNext || command == Command::FocusPrevious) {
+    MoveFocus(command == Command::FocusNext ? 1 : -1);
+    return;
+  }
+  // Choose: the focused button, once the focus shows; in a window without buttons, a click
+  // at the pointer.
+  if (!w->FocusOrder().empty()) {
+    if (focusShown_ && focused_) {
+      LoopControl* c = focused_;
+      Invoke([c] { c->Click(); });
+    } else {
+      MoveFocus(0);
+    }
+    return;
+  }
+  TakePointer();
+  const Point p = pointer_.At(Now());
+  Press(p, 1);
+  Release(p);
+}
+
+void TApplication::MoveFocus(int step) {
+  LoopWindow* w = stack_.TopEnabled();
+  if (!w || w->IsBox()) return;
+  const std::vector<LoopControl*> order = w->FocusOrder();
+  if (order.empty()) return;
+  const auto at = std::find(order.begin(), order.end(), focused_);
+  LoopControl* next = order.front();
+  if (at != order.end()) {
+    // The first key only shows where the focus is.
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t i = at - order.begin() + (focusShown_ ? step : 0);
+    next = order[static_cast<std::size_t>((i % n + n) % n)];
+  }
+  ShowFocus(next, true);
+}
+
+void TApplication::ShowFocus(LoopControl* c, bool shown) {
+  if (focused_ && focused_ != c) focused_->ShowFocus(false);
+  focused_ = c;
+  focusShown_ = c && shown;
+  if (c) c->ShowFocus(focusShown_);
 }
 
 void TApplication::RunModal(LoopWindow& modal) {

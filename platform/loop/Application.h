@@ -29,6 +29,7 @@
 
 #include "platform/loop/Backend.h"
 #include "platform/loop/LoopWindow.h"
+#include "platform/loop/Pointer.h"
 #include "platform/loop/TimerQueue.h"
 #include "platform/loop/WindowStack.h"
 
@@ -86,7 +87,8 @@ class TApplication : public BackendClient {
   // Shows the logical screen at `width` x `height` from now on; the real video mode is
   // never touched. Returns false (and changes nothing) for a zero size.
   bool ChangeDisplaySettings(std::uint16_t width, std::uint16_t height);
-  // The mouse cursor in screen coordinates, when it can be read.
+  // The pointer in screen coordinates, when it can be read: the mouse's, or where keys or a
+  // game controller moved it when they moved it last (Pointer.h).
   std::optional<Point> CursorPos();
 
   std::uint64_t Now() { return backend_.Now(); }
@@ -121,7 +123,10 @@ class TApplication : public BackendClient {
   // `r` (screen coordinates) of `w` changed; what windows above it cover stays as it is.
   void InvalidateWindow(const LoopWindow& w, const Rect& r);
   // A component was hidden or is going away.
-  void ControlGone(LoopControl& c) { stack_.ControlGone(c); }
+  void ControlGone(LoopControl& c) {
+    stack_.ControlGone(c);
+    if (focused_ == &c) focused_ = nullptr;
+  }
   const WindowStack& Stack() const { return stack_; }
 
   // BackendClient
@@ -133,6 +138,23 @@ class TApplication : public BackendClient {
   void HandleMessage();
   bool HandleWaitingMessage();
   void Dispatch(const InputEvent& e);
+  // What keys and a game controller ask of the top window, whichever key or button it was.
+  enum class Command { Choose, Escape, Close, FocusNext, FocusPrevious };
+  void Key(const InputEvent& e);
+  void PadButton(const InputEvent& e);
+  void PadAxis(const InputEvent& e);
+  void Perform(Command c);
+  // A key or button that moves the pointer while held (kHeldLeft ... below) went down or up.
+  void Hold(unsigned which, bool down);
+  // Keys or the stick take the pointer over from the mouse, where the mouse left it.
+  void TakePointer();
+  // A press and a release of the left button at `p` (logical), as the mouse makes them.
+  void Press(Point p, int clicks);
+  void Release(Point p);
+  // The focus moves `step` places through the top window's buttons (0: shows it where it is).
+  void MoveFocus(int step);
+  void ShowFocus(LoopControl* c, bool shown);
+  std::optional<Point> MousePos();
   void Paint();
   // The window or the logical screen changed size: everything is drawn anew.
   void ResizeScreen();
@@ -153,6 +175,14 @@ class TApplication : public BackendClient {
   std::vector<std::string> paintErrors_;
   std::function<std::string()> stateReporter_;
   bool terminated_ = false;
+  Pointer pointer_;
+  static constexpr unsigned kHeldLeft = 1, kHeldRight = 2, kPadLeft = 4, kPadRight = 8;
+  unsigned held_ = 0;
+  Point stick_{};              // the driving controller's left stick, as it reports it
+  bool stickStepped_ = false;  // the stick moved the focus and has not come back since
+  LoopControl* focused_ = nullptr;
+  bool focusShown_ =
+      false;  // drawn only once keys or a controller were used, until the mouse moves
 };
 
 }  // namespace platform

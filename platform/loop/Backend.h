@@ -6,6 +6,7 @@
 // What the event loop needs from the machine: a clock, input, presentation, the display,
 // and a place to report what happens. Two implementations:
 //   SdlBackend     - a real window (wall clock, SDL events, the window's own pixels)
+//   WaylandBackend - a real window of its own on a Wayland compositor
 //   ReplayBackend  - headless: a virtual clock and a script of input, printing a trace
 // Neither the game nor the components talk to a backend; only TApplication does.
 
@@ -24,17 +25,27 @@ struct InputEvent {
     MouseMove,
     MouseDown,  // left button; `clicks` is 2 on the second press of a double-click
     MouseUp,
-    Key,           // `key` below
+    Key,           // `key` below, pressed (and, for a key held to move, `down` false: released)
+    PadButton,     // a game controller's `button`, pressed (`down`) or released
+    PadAxis,       // a game controller's `axis` at `value` (-32768 to 32767, 0 at rest)
     CloseRequest,  // the system asks the program to quit (SIGTERM, the session ending)
     WindowClose,   // the window manager asks the window to close, as Alt+F4 does
     Expose,        // the window's pixels were lost: everything must be presented again
     Resized,       // the window has a new size (WindowSize)
   };
-  enum class KeyName { Enter, Escape, AltF4 };
+  // Left and Right stand for A and D as well; BackTab is Shift+Tab.
+  enum class KeyName { Enter, Escape, AltF4, Left, Right, Up, Down, Tab, BackTab, Space };
+  // A game controller's buttons by place, as SDL's game controller API names them.
+  enum class PadButton { A, B, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
+  enum class PadAxis { LeftX, LeftY };
   Kind kind = Kind::MouseMove;
   Point pos;  // pixels of the window; the application makes them logical
   int clicks = 1;
   KeyName key = KeyName::Enter;
+  bool down = true;
+  PadButton button = PadButton::A;
+  PadAxis axis = PadAxis::LeftX;
+  int value = 0;
 };
 
 // Services the loop offers back to a backend (for screenshots and state lines).

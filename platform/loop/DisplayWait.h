@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Sleeping until the display has something to say or a time has come, to the microsecond and
-// with one system call, where the display's connection can be waited on directly (X11).
-// Elsewhere Available() is false and the backend waits through SDL. Internal to the platform.
+// Sleeping until the display has something to say, an input device comes or goes, or a time
+// has come, to the microsecond and with one system call, where the display's connection can
+// be waited on directly (X11). Elsewhere Available() is false and the backend waits through
+// SDL. A wake that only the time caused touches no library. Internal to the platform.
 
 #include <cstdint>
 
@@ -15,15 +16,24 @@ namespace platform {
 
 class DisplayWait {
  public:
-  explicit DisplayWait(SDL_Window* window);
+  // `deviceFd`: also wait for it to become readable (DeviceWatch), unless negative.
+  DisplayWait(SDL_Window* window, int deviceFd);
   bool Available() const { return fd_ >= 0; }
-  // Sends what is buffered for the display, then waits up to `microseconds` for input from
-  // it. True when input may be waiting (to be read with SDL_PumpEvents); false on time-out.
-  bool Wait(std::int64_t microseconds);
+  // SDL has used the display since the last wait: it may have sent requests that are still
+  // buffered, or read events during a reply that the connection will not signal again.
+  void Touched() { touched_ = true; }
+  struct Woken {
+    bool display = false;  // input may be waiting, to be read with SDL_PumpEvents
+    bool devices = false;  // deviceFd is readable
+  };
+  // Waits up to `microseconds` (0: only looks; negative: as long as it takes).
+  Woken Wait(std::int64_t microseconds);
 
  private:
   void* display_ = nullptr;
   int fd_ = -1;
+  int deviceFd_ = -1;
+  bool touched_ = true;
 };
 
 }  // namespace platform

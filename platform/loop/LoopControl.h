@@ -4,8 +4,9 @@
 
 #pragma once
 // What the loop needs of a component under the pointer (forms implement it): where it is,
-// whether it shows, and what the mouse does to it. The window stack keeps which of them has
-// the hover and which the press.
+// whether it shows, what the mouse does to it, and whether keys can focus it. The window
+// stack keeps which of them has the hover and which the press; the application which one
+// has the keyboard's focus.
 
 #include "platform/Geometry.h"
 
@@ -24,6 +25,9 @@ class LoopControl {
   // A press and a release on it; the second press of a double-click.
   virtual void Click() {}
   virtual void DblClick() {}
+  // Whether keys can move the focus to it (a button), and whether it shows the focus now.
+  virtual bool TakesFocus() const { return false; }
+  virtual void ShowFocus(bool) {}
 
  protected:
   ~LoopControl() = default;

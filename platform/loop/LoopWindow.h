@@ -9,6 +9,7 @@
 // itself as one of the compositor's layers.
 
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/draw/Layer.h"
@@ -48,6 +49,8 @@ class LoopWindow : public Layer {
 
   // The topmost visible component under `p` (screen coordinates), if any.
   virtual LoopControl* ControlAt(Point p) const = 0;
+  // The visible components keys can focus, in the order the focus goes through them.
+  virtual std::vector<LoopControl*> FocusOrder() const { return {}; }
 
  private:
   bool enabled_ = true;

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -50,6 +52,54 @@ std::optional<InputEvent> ReplayBackend::WaitEvent(std::optional<std::uint64_t> 
   }
 }
 
+namespace {
+
+std::optional<InputEvent::KeyName> KeyNamed(std::string_view name) {
+  using N = InputEvent::KeyName;
+  static constexpr std::pair<std::string_view, N> kNames[] = {
+      {"Enter", N::Enter}, {"Escape", N::Escape}, {"Alt+F4", N::AltF4},      {"Left", N::Left},
+      {"A", N::Left},      {"Right", N::Right},   {"D", N::Right},           {"Up", N::Up},
+      {"Down", N::Down},   {"Tab", N::Tab},       {"Shift+Tab", N::BackTab}, {"Space", N::Space}};
+  for (const auto& [n, key] : kNames) {
+    if (n == name) return key;
+  }
+  return std::nullopt;
+}
+
+std::optional<InputEvent::PadButton> PadButtonNamed(std::string_view name) {
+  using B = InputEvent::PadButton;
+  // SDL's names for the buttons (SDL_GameControllerGetStringForButton).
+  static constexpr std::pair<std::string_view, B> kNames[] = {{"a", B::A},
+                                                              {"b", B::B},
+                                                              {"back", B::Back},
+                                                              {"start", B::Start},
+                                                              {"dpup", B::DpadUp},
+                                                              {"dpdown", B::DpadDown},
+                                                              {"dpleft", B::DpadLeft},
+                                                              {"dpright", B::DpadRight}};
+  for (const auto& [n, button] : kNames) {
+    if (n == name) return button;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+template <class Fail>
+void ReplayBackend::Press(InputEvent e, std::istream& in, const Fail& fail) {
+  std::string how;
+  in >> how;
+  if (how.empty() || how == "down") {
+    e.down = true;
+    pending_.push_back(e);
+  }
+  if (how.empty() || how == "up") {
+    e.down = false;
+    pending_.push_back(e);
+  }
+  if (!how.empty() && how != "down" && how != "up") fail("'" + how + "' is neither down nor up");
+}
+
 void ReplayBackend::ReadCommand() {
   std::string line;
   if (!std::getline(script_, line)) throw ScriptEnded{};
@@ -91,17 +141,37 @@ void ReplayBackend::ReadCommand() {
   } else if (cmd == "key") {
     std::string name;
     in >> name;
+    const auto key = KeyNamed(name);
+    if (!key) fail("unknown key '" + name + "'");
     InputEvent e{K::Key};
-    if (name == "Enter") {
-      e.key = InputEvent::KeyName::Enter;
-    } else if (name == "Escape") {
-      e.key = InputEvent::KeyName::Escape;
-    } else if (name == "Alt+F4") {
-      e.key = InputEvent::KeyName::AltF4;
+    e.key = *key;
+    Press(e, in, fail);
+  } else if (cmd == "pad") {
+    std::string what;
+    std::string name;
+    in >> what >> name;
+    if (what == "button") {
+      const auto button = PadButtonNamed(name);
+      if (!button) fail("unknown pad button '" + name + "'");
+      InputEvent e{K::PadButton};
+      e.button = *button;
+      Press(e, in, fail);
+    } else if (what == "axis") {
+      InputEvent e{K::PadAxis};
+      if (name == "leftx") {
+        e.axis = InputEvent::PadAxis::LeftX;
+      } else if (name == "lefty") {
+        e.axis = InputEvent::PadAxis::LeftY;
+      } else {
+        fail("unknown pad axis '" + name + "'");
+      }
+      if (!(in >> e.value) || e.value < -32768 || e.value > 32767) {
+        fail("'pad axis' needs a value from -32768 to 32767");
+      }
+      pending_.push_back(e);
     } else {
-      fail("unknown key '" + name + "'");
+      fail("'pad' is followed by button or axis");
     }
-    pending_.push_back(e);
   } else if (cmd == "shot") {
     std::string file;
     if (!(in >> file)) fail("'shot' needs a file name");

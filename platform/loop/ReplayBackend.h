@@ -12,7 +12,11 @@
 //   dblclick X Y     move, then a click and the second press and release of a double-click
 //   press X Y        move, then press the left button
 //   release X Y      move, then release it
-//   key NAME         Enter, Escape or Alt+F4
+//   key NAME [down|up]  a key pressed and released, or only pressed or released: Enter,
+//                    Escape, Alt+F4, Left, Right, A, D, Up, Down, Tab, Shift+Tab, Space
+//   pad button NAME [down|up]  a game controller's a, b, back, start, dpup, dpdown, dpleft
+//                    or dpright, likewise
+//   pad axis leftx|lefty VALUE  its left stick's axis at VALUE (-32768 to 32767)
 //   shot FILE.png    the logical screen as a PNG
 //   shot FILE.png WxH  the screen as a window of W x H pixels shows it
 //   state            one line with the program's state
@@ -57,6 +61,9 @@ class ReplayBackend : public Backend {
 
  private:
   void ReadCommand();
+  // Queues `e` pressed and released, or as the rest of the line says ("down" or "up").
+  template <class Fail>
+  void Press(InputEvent e, std::istream& in, const Fail& fail);
 
   std::istream& script_;
   std::ostream& out_;

@@ -7,12 +7,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/Exception.h"
 #include "platform/SdlPtr.h"
+#include "platform/loop/DeviceWatch.h"
 #include "platform/loop/DisplayWait.h"
+#include "platform/loop/Gamepads.h"
 
 namespace platform {
 
@@ -32,11 +35,20 @@ class SdlBackend : public Backend {
   void SetLogicalSize(Size) override {}
   void SetTitle(const std::string& title) override {
     SDL_SetWindowTitle(window_.get(), title.c_str());
+    wait_->Touched();
   }
   void Trace(std::string_view) override {}
 
  private:
-  std::optional<InputEvent> Translate(const SDL_Event& e);
+  // Queues what `e` means to the program, if anything.
+  void Translate(const SDL_Event& e);
+  std::optional<InputEvent> Meaning(const SDL_Event& e);
+  std::optional<InputEvent> Take() {
+    if (queue_.empty()) return std::nullopt;
+    const InputEvent e = queue_.front();
+    queue_.pop_front();
+    return e;
+  }
   // Microseconds since the backend started: the clock, and the timers' exact wake-up.
   std::uint64_t Micros() const {
     const std::uint64_t ticks = SDL_GetPerformanceCounter() - start_;
@@ -45,9 +57,14 @@ class SdlBackend : public Backend {
 
   Size desktop_{};
   Size size_{};                                 // what the application last drew for
-  std::uint64_t pumpedAt_ = ~std::uint64_t{0};  // when the display was last read
+  std::uint64_t lookedAt_ = ~std::uint64_t{0};  // when the display was last looked at
+  bool sdlQueued_ = true;                       // SDL's queue may hold events
+  DeviceWatch devices_;
+  std::uint64_t devicesUntil_ = 0;  // controllers are looked for until then
   WindowPtr window_;
   std::unique_ptr<DisplayWait> wait_;
+  std::unique_ptr<Gamepads> pads_;
+  std::deque<InputEvent> queue_;
   std::uint64_t start_ = SDL_GetPerformanceCounter();
   std::uint64_t frequency_ = SDL_GetPerformanceFrequency();
 };
@@ -82,7 +99,11 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
                                    mode.h, SDL_WINDOW_FULLSCREEN_DESKTOP));
   }
   if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
-  wait_ = std::make_unique<DisplayWait>(window_.get());
+  pads_ = std::make_unique<Gamepads>();
+  wait_ = std::make_unique<DisplayWait>(window_.get(), devices_.Fd());
+  // Where the loop waits on the display itself, reading the display does not read the game
+  // controllers as well: they are read only while one is plugged in (WaitEvent).
+  if (wait_->Available()) SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   if (!options.iconPng.empty()) {
     RwPtr rw(SDL_RWFromConstMem(options.iconPng.data(), static_cast<int>(options.iconPng.size())));
     SurfacePtr icon(rw ? IMG_LoadPNG_RW(rw.get()) : nullptr);
@@ -91,11 +112,13 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
 }
 
 SdlBackend::~SdlBackend() {
+  pads_.reset();
   window_.reset();
   SDL_Quit();
 }
 
 Size SdlBackend::WindowSize() {
+  wait_->Touched();
   SDL_Surface* s = SDL_GetWindowSurface(window_.get());
   if (s) {
     size_ = {s->w, s->h};
@@ -107,6 +130,7 @@ Size SdlBackend::WindowSize() {
 
 std::uint32_t* SdlBackend::WindowPixels(int& stride) {
   stride = 0;
+  wait_->Touched();
   SDL_Surface* s = SDL_GetWindowSurface(window_.get());
   if (!s || SDL_MUSTLOCK(s)) return nullptr;
   const Uint32 format = s->format->format;
@@ -116,6 +140,7 @@ std::uint32_t* SdlBackend::WindowPixels(int& stride) {
 }
 
 void SdlBackend::Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) {
+  wait_->Touched();
   SDL_Surface* s = SDL_GetWindowSurface(window_.get());
   // A picture drawn for an older size waits for the resize that is on its way.
   if (!s || s->w != size_.width || s->h != size_.height) return;
@@ -144,7 +169,53 @@ std::optional<Point> SdlBackend::CursorPos() {
   return Point{x, y};
 }
 
-std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
+namespace {
+
+// The keys the program knows. A and D by their place on the keyboard, whatever its layout.
+std::optional<InputEvent::KeyName> KeyOf(const SDL_Keysym& k) {
+  using N = InputEvent::KeyName;
+  switch (k.scancode) {
+    case SDL_SCANCODE_A:
+      return N::Left;
+    case SDL_SCANCODE_D:
+      return N::Right;
+    default:
+      break;
+  }
+  switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return N::Enter;
+    case SDLK_ESCAPE:
+      return N::Escape;
+    case SDLK_F4:
+      if (!(k.mod & KMOD_ALT)) return std::nullopt;
+      return N::AltF4;
+    case SDLK_LEFT:
+      return N::Left;
+    case SDLK_RIGHT:
+      return N::Right;
+    case SDLK_UP:
+      return N::Up;
+    case SDLK_DOWN:
+      return N::Down;
+    case SDLK_TAB:
+      return (k.mod & KMOD_SHIFT) ? N::BackTab : N::Tab;
+    case SDLK_SPACE:
+      return N::Space;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void SdlBackend::Translate(const SDL_Event& e) {
+  if (pads_->Translate(e, queue_)) return;
+  if (auto event = Meaning(e)) queue_.push_back(*event);
+}
+
+std::optional<InputEvent> SdlBackend::Meaning(const SDL_Event& e) {
   using K = InputEvent::Kind;
   switch (e.type) {
     case SDL_QUIT:
@@ -157,6 +228,10 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
           return InputEvent{K::Resized};
         case SDL_WINDOWEVENT_CLOSE:
           return InputEvent{K::WindowClose};
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          pads_->SetFocused(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED, queue_);
+          return std::nullopt;
         default:
           return std::nullopt;
       }
@@ -169,23 +244,19 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
       return InputEvent{K::MouseUp, {e.button.x, e.button.y}};
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
       InputEvent k{K::Key};
-      switch (e.key.keysym.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-          k.key = InputEvent::KeyName::Enter;
-          return k;
-        case SDLK_ESCAPE:
-          k.key = InputEvent::KeyName::Escape;
-          return k;
-        case SDLK_F4:
-          if (!(e.key.keysym.mod & KMOD_ALT)) return std::nullopt;
-          k.key = InputEvent::KeyName::AltF4;
-          return k;
-        default:
-          return std::nullopt;
+      k.down = e.type == SDL_KEYDOWN;
+      const auto key = KeyOf(e.key.keysym);
+      // A key held to move gives no repeats; the focus keys repeat as any key does.
+      if (!key ||
+          (e.key.repeat && *key != InputEvent::KeyName::Up && *key != InputEvent::KeyName::Down &&
+           *key != InputEvent::KeyName::Tab && *key != InputEvent::KeyName::BackTab)) {
+        return std::nullopt;
       }
+      k.key = *key;
+      return k;
     }
     default:
       return std::nullopt;
@@ -193,42 +264,54 @@ std::optional<InputEvent> SdlBackend::Translate(const SDL_Event& e) {
 }
 
 std::optional<InputEvent> SdlBackend::WaitEvent(std::optional<std::uint64_t> deadline) {
+  bool waited = false;
   for (;;) {
+    if (auto e = Take()) return e;
     SDL_Event e;
-    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      if (auto translated = Translate(e)) return translated;
-      continue;
+    // SDL's queue fills only when SDL reads the display: after a wake that only the time
+    // caused there is nothing to look at.
+    if (sdlQueued_) {
+      if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        Translate(e);
+        continue;
+      }
+      sdlQueued_ = false;
     }
     const std::uint64_t now = Now();
-    if (deadline && *deadline <= now) {
-      // Asked between the timers of one instant: the display is read once a millisecond,
-      // not for every timer.
-      if (now == pumpedAt_) return std::nullopt;
-      SDL_PumpEvents();
-      pumpedAt_ = now;
-      continue;
-    }
+    if (deadline && *deadline <= now && (waited || now == lookedAt_)) return std::nullopt;
     if (!wait_->Available()) {
-      const int got = deadline ? SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now))
-                               : SDL_WaitEvent(&e);
-      pumpedAt_ = Now();
-      if (got <= 0) return std::nullopt;
-      if (auto translated = Translate(e)) return translated;
+      // Asked between the timers of one instant: SDL reads the display once a millisecond.
+      if (deadline && *deadline <= now) {
+        SDL_PumpEvents();
+      } else {
+        const int got = deadline ? SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now))
+                                 : SDL_WaitEvent(&e);
+        if (got > 0) Translate(e);
+      }
+      lookedAt_ = Now();
+      sdlQueued_ = true;
+      waited = true;
       continue;
     }
     // Sleep to the very microsecond the next timer is due; read the display only when it
-    // has sent something.
+    // has sent something, and game controllers only while one is open or a device has
+    // just come or gone.
     const std::int64_t micros =
         deadline
             ? static_cast<std::int64_t>(*deadline * 1000 - std::min(Micros(), *deadline * 1000))
             : -1;
-    if (wait_->Wait(micros)) {
+    const DisplayWait::Woken woken = wait_->Wait(micros);
+    lookedAt_ = Now();
+    waited = true;
+    if (woken.devices && devices_.Changed()) devicesUntil_ = lookedAt_ + DeviceWatch::kSettleMillis;
+    if (woken.display) {
       SDL_PumpEvents();
+      sdlQueued_ = true;
+      wait_->Touched();
     }
-    pumpedAt_ = Now();
-    if (deadline && *deadline <= pumpedAt_ &&
-        SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-      return std::nullopt;
+    if (pads_->Active() || lookedAt_ < devicesUntil_) {
+      SDL_GameControllerUpdate();
+      sdlQueued_ = true;
     }
   }
 }

@@ -8,8 +8,9 @@
 // presented, nothing else. No GL, no textures. The video mode itself is never changed, so nothing
 // is left to restore if the program dies.
 //
-// Implements: wall clock, SDL events (mouse, Enter, Esc, Alt+F4, the window manager's
-// close, quit, expose, resize), presentation, cursor position, window title and icon.
+// Implements: wall clock, SDL events (mouse, the keys the program knows, game controllers
+// (Gamepads.h), the window manager's close, quit, expose, resize), presentation, cursor
+// position, window title and icon. A wake that only a timer caused reads nothing.
 
 #include <cstdint>
 #include <memory>

@@ -16,7 +16,7 @@
 
 namespace platform {
 
-DisplayWait::DisplayWait(SDL_Window* window) {
+DisplayWait::DisplayWait(SDL_Window* window, int deviceFd) : deviceFd_(deviceFd) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -29,21 +29,26 @@ DisplayWait::DisplayWait(SDL_Window* window) {
 #endif
 }
 
-bool DisplayWait::Wait(std::int64_t microseconds) {
+DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  auto* display = static_cast<Display*>(display_);
-  // Events Xlib has read already (during a reply) would never wake the poll.
-  if (XEventsQueued(display, QueuedAlready) > 0) return true;
-  XFlush(display);
-  pollfd p{fd_, POLLIN, 0};
+  if (touched_) {
+    auto* display = static_cast<Display*>(display_);
+    // Events Xlib has read already (during a reply) would never wake the poll.
+    if (XEventsQueued(display, QueuedAlready) > 0) return {true, false};
+    XFlush(display);
+    touched_ = false;
+  }
+  pollfd p[2] = {{fd_, POLLIN, 0}, {deviceFd_, POLLIN, 0}};
   const timespec timeout{static_cast<time_t>(microseconds / 1000000),
                          static_cast<long>(microseconds % 1000000) * 1000};
-  const int ready = ppoll(&p, 1, microseconds < 0 ? nullptr : &timeout, nullptr);
+  const int ready =
+      ppoll(p, deviceFd_ >= 0 ? 2 : 1, microseconds < 0 ? nullptr : &timeout, nullptr);
   // A signal (a quit) ends the wait too; SDL has queued what it means.
-  return ready != 0;
+  if (ready < 0) return {true, false};
+  return {p[0].revents != 0, deviceFd_ >= 0 && p[1].revents != 0};
 #else
   (void)microseconds;
-  return true;
+  return {true, false};
 #endif
 }
 

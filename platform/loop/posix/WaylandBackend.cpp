@@ -4,6 +4,7 @@
 
 #include "platform/loop/posix/WaylandBackend.h"
 
+#include <SDL.h>
 #include <libdecor.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -32,6 +33,8 @@
 #include "platform/draw/Pixman.h"
 #include "platform/files/posix/FileDescriptor.h"
 #include "platform/loop/ClickCounter.h"
+#include "platform/loop/DeviceWatch.h"
+#include "platform/loop/Gamepads.h"
 #include "platform/loop/SurfaceScale.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -138,6 +141,10 @@ class WaylandBackend : public Backend {
   void KeyModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                     std::uint32_t group);
   void Key(std::uint32_t key, std::uint32_t state);
+  void KeyboardEntered() {
+    if (pads_) pads_->SetFocused(true, queue_);
+  }
+  void KeyboardLeft();
   wl_surface* Surface() const { return surface_.get(); }
   wl_shm* Shm() const { return shm_.get(); }
 
@@ -166,6 +173,7 @@ class WaylandBackend : public Backend {
   void ShowCursor();
   // Reads and dispatches what the compositor sent, waiting up to `micros` (-1: no limit).
   void Pump(std::int64_t micros);
+  void ReadPads();
   void Check();
 
   // Declared in the order they are made; released in the reverse.
@@ -220,6 +228,11 @@ class WaylandBackend : public Backend {
   int cursorScale_ = 0;
   ClickCounter clicks_;
   std::uint64_t pumpedAt_ = ~std::uint64_t{0};
+  bool touched_ = true;  // the connection was used since it was last flushed and dispatched
+  int displayFd_ = -1;
+  DeviceWatch devices_;
+  std::uint64_t devicesUntil_ = 0;  // controllers are looked for until then
+  std::unique_ptr<Gamepads> pads_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
@@ -318,8 +331,10 @@ const wl_keyboard_listener kKeyboard{
     [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
       Self(data)->Keymap(format, fd, size);
     },
-    [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
-    [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+    [](void* data, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {
+      Self(data)->KeyboardEntered();
+    },
+    [](void* data, wl_keyboard*, std::uint32_t, wl_surface*) { Self(data)->KeyboardLeft(); },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
        std::uint32_t state) { Self(data)->Key(key, state); },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
@@ -334,7 +349,7 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 }
 
 WaylandBackend::WaylandBackend(wl_display* display, const WindowOptions& options)
-    : display_(display), windowed_(options.windowed) {
+    : display_(display), windowed_(options.windowed), displayFd_(wl_display_get_fd(display)) {
   // A quit (SIGINT, SIGTERM) wakes the loop as input does: blocked here, read from a file.
   sigset_t quit;
   sigemptyset(&quit);
@@ -385,6 +400,15 @@ WaylandBackend::WaylandBackend(wl_display* display, const WindowOptions& options
   }
   WindowSize();
   desktop_ = size_;
+  // SDL's joystick subsystem alone, without its video: the window is ours. The quit signals
+  // are read above, not by SDL.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  pads_ = std::make_unique<Gamepads>();
+  if (pads_->Started()) {
+    ReadPads();  // the controllers plugged in before the start
+  } else {
+    pads_.reset();
+  }
 }
 
 WaylandBackend::~WaylandBackend() {
@@ -500,6 +524,7 @@ Size WaylandBackend::WindowSize() {
 }
 
 void WaylandBackend::Present(const std::uint32_t* pixels, int stride, std::span<const Rect> rects) {
+  touched_ = true;
   // A picture drawn for an older size waits for the resize that is on its way.
   if (resizing_) return;
   Region changed;
@@ -597,6 +622,7 @@ void WaylandBackend::BufferReleased(wl_buffer* buffer) {
 }
 
 void WaylandBackend::SetTitle(const std::string& title) {
+  touched_ = true;
   if (toplevel_) xdg_toplevel_set_title(toplevel_.get(), title.c_str());
   if (frame_) libdecor_frame_set_title(frame_.get(), title.c_str());
 }
@@ -689,28 +715,73 @@ void WaylandBackend::KeyModifiers(std::uint32_t depressed, std::uint32_t latched
 }
 
 void WaylandBackend::Key(std::uint32_t key, std::uint32_t state) {
-  if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !keys_) return;
+  if (!keys_) return;
+  using N = InputEvent::KeyName;
   InputEvent k{InputEvent::Kind::Key};
+  k.down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  // A and D by their place on the keyboard, whatever its layout.
+  if (key == KEY_A || key == KEY_D) {
+    k.key = key == KEY_A ? N::Left : N::Right;
+    Queue(k);
+    return;
+  }
   // Evdev codes are the keymap's less 8.
   switch (xkb_state_key_get_one_sym(keys_.get(), key + 8)) {
     case XKB_KEY_Return:
     case XKB_KEY_KP_Enter:
-      k.key = InputEvent::KeyName::Enter;
+      k.key = N::Enter;
       break;
     case XKB_KEY_Escape:
-      k.key = InputEvent::KeyName::Escape;
+      k.key = N::Escape;
       break;
     case XKB_KEY_F4:
       if (xkb_state_mod_name_is_active(keys_.get(), XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) <=
           0) {
         return;
       }
-      k.key = InputEvent::KeyName::AltF4;
+      k.key = N::AltF4;
+      break;
+    case XKB_KEY_Left:
+    case XKB_KEY_KP_Left:
+      k.key = N::Left;
+      break;
+    case XKB_KEY_Right:
+    case XKB_KEY_KP_Right:
+      k.key = N::Right;
+      break;
+    case XKB_KEY_Up:
+    case XKB_KEY_KP_Up:
+      k.key = N::Up;
+      break;
+    case XKB_KEY_Down:
+    case XKB_KEY_KP_Down:
+      k.key = N::Down;
+      break;
+    case XKB_KEY_Tab:
+      k.key = N::Tab;
+      break;
+    case XKB_KEY_ISO_Left_Tab:
+      k.key = N::BackTab;
+      break;
+    case XKB_KEY_space:
+      k.key = N::Space;
       break;
     default:
       return;
   }
   Queue(k);
+}
+
+void WaylandBackend::KeyboardLeft() {
+  // Controllers speak to the window that has the keyboard's focus.
+  if (pads_) pads_->SetFocused(false, queue_);
+  // Keys held when the focus went elsewhere are let go of, or the ball would run on.
+  for (auto key : {InputEvent::KeyName::Left, InputEvent::KeyName::Right}) {
+    InputEvent k{InputEvent::Kind::Key};
+    k.key = key;
+    k.down = false;
+    Queue(k);
+  }
 }
 
 void WaylandBackend::Check() {
@@ -721,36 +792,56 @@ void WaylandBackend::Check() {
 
 void WaylandBackend::Pump(std::int64_t micros) {
   wl_display* d = display_.get();
-  while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
-  wl_display_flush(d);
-  // What was already read may be what the caller waits for.
-  if (!queue_.empty()) {
+  if (touched_) {
+    // What was read during a request's reply is dispatched, and what was asked is sent.
+    while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
+    wl_display_flush(d);
     wl_display_cancel_read(d);
-    return;
+    Check();
+    touched_ = false;
+    // What was already read may be what the caller waits for.
+    if (!queue_.empty()) return;
   }
   // A commit brings two answers at two moments: the old buffer back at once, the frame
   // callback at the compositor's next repaint. Neither matters before there is something new
   // to show, so while a timer is due soon the loop sleeps through them and reads them, with any
-  // input, in the timer's wake: one wake a frame fewer.
+  // input, in the timer's wake: one wake a frame fewer. A wake that only the time caused, with
+  // nothing of the compositor's to read, touches no library.
   const bool later =
       frameCallback_ && pending_.Empty() && micros >= 0 && micros <= kAnswersMayWaitMicros;
-  std::array<pollfd, 2> fds{
-      {{wl_display_get_fd(d), later ? short{0} : short{POLLIN}, 0}, {signals_.Get(), POLLIN, 0}}};
+  std::array<pollfd, 3> fds{{{displayFd_, later ? short{0} : short{POLLIN}, 0},
+                             {signals_.Get(), POLLIN, 0},
+                             {devices_.Fd(), POLLIN, 0}}};
   const timespec timeout{static_cast<time_t>(micros / 1000000),
                          static_cast<long>(micros % 1000000) * 1000};
-  const int ready = ppoll(fds.data(), fds.size(), micros < 0 ? nullptr : &timeout, nullptr);
-  // Reading what has not come is no error: the read finds nothing and returns.
+  const int ready =
+      ppoll(fds.data(), devices_.Fd() >= 0 ? 3 : 2, micros < 0 ? nullptr : &timeout, nullptr);
   if (later || (ready > 0 && fds[0].revents != 0)) {
+    // Reading what has not come is no error: the read finds nothing and returns.
+    while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
     wl_display_read_events(d);
-  } else {
-    wl_display_cancel_read(d);
+    wl_display_dispatch_pending(d);
+    touched_ = true;
   }
-  wl_display_dispatch_pending(d);
   if (ready > 0 && fds[1].revents != 0) {
     signalfd_siginfo info;
     while (read(signals_.Get(), &info, sizeof info) == sizeof info) {
     }
     Queue({InputEvent::Kind::CloseRequest});
+  }
+  if (ready > 0 && fds[2].revents != 0 && devices_.Changed()) {
+    devicesUntil_ = Now() + DeviceWatch::kSettleMillis;
+  }
+  // Game controllers are read in the wakes there are, while one is open or a device has just
+  // come or gone: no wake is added for them, and without one nothing is done.
+  if (pads_ && (pads_->Active() || Now() < devicesUntil_)) ReadPads();
+}
+
+void WaylandBackend::ReadPads() {
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    pads_->Translate(e, queue_);
   }
 }
 
@@ -761,11 +852,10 @@ std::optional<InputEvent> WaylandBackend::WaitEvent(std::optional<std::uint64_t>
       queue_.pop_front();
       return e;
     }
-    Check();
     const std::uint64_t now = Now();
     if (deadline && *deadline <= now) {
-      // Asked between the timers of one instant: the connection is read once a millisecond,
-      // not for every timer.
+      // Asked between the timers of one instant: the connection is looked at once a
+      // millisecond, not for every timer.
       if (now == pumpedAt_) return std::nullopt;
       Pump(0);
       pumpedAt_ = now;

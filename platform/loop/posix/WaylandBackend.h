@@ -13,9 +13,12 @@
 //   - whole output scales through set_buffer_scale, fractional ones through
 //     wp_fractional_scale_v1 and wp_viewporter where the compositor offers them
 //   - xdg-shell full screen, or (windowed) a title bar and close button from libdecor
-//   - the pointer (libwayland-cursor), clicks, Enter, Escape and Alt+F4 (xkbcommon); the
+//   - the pointer (libwayland-cursor), clicks, the keys the program knows (xkbcommon); the
 //     compositor's close request as the window manager's close on X11
-//   - the loop sleeps in ppoll on the connection, and on SIGINT and SIGTERM (a quit)
+//   - game controllers through SDL's joystick subsystem alone (Gamepads.h), read in the
+//     loop's wakes while one is plugged in or a device has just come (DeviceWatch.h)
+//   - the loop sleeps in ppoll on the connection, the input devices, and SIGINT and SIGTERM
+//     (a quit); a wake that only a timer caused touches no library
 // Internal to the platform.
 
 #include <memory>

@@ -58,7 +58,7 @@ int PageHeight() { return EM_ASM_INT({ return Math.round(innerHeight * devicePix
 // The browser runs the page's events only while the game gives it back control: every wait is
 // a sleep the page's events (through SDL's queue) or a resize cut short. SDL's own wait would
 // poll once a millisecond. The watch ends with SDL_Quit, which clears SDL's watches.
-DisplayWait::DisplayWait(SDL_Window* window) : display_(window), fd_(0) {
+DisplayWait::DisplayWait(SDL_Window* window, int) : display_(window), fd_(0) {
   // SDL would also sleep after each picture it hands to the canvas; the page shows it when the
   // game next waits anyway.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
@@ -70,7 +70,7 @@ DisplayWait::DisplayWait(SDL_Window* window) : display_(window), fd_(0) {
   // clang-format on
 }
 
-bool DisplayWait::Wait(std::int64_t microseconds) {
+DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
   // The window is the canvas at the device's pixels, so the picture stays sharp on a screen
   // whose pixels are finer than the page's.
   auto* window = static_cast<SDL_Window*>(display_);
@@ -79,10 +79,10 @@ bool DisplayWait::Wait(std::int64_t microseconds) {
   SDL_GetWindowSize(window, &width, &height);
   if (width != PageWidth() || height != PageHeight()) {
     SDL_SetWindowSize(window, PageWidth(), PageHeight());
-    return true;
+    return {true, false};
   }
   const double milliseconds = microseconds < 0 ? -1.0 : static_cast<double>(microseconds) / 1000.0;
-  return SleepUntilWoken(milliseconds) != 0;
+  return {SleepUntilWoken(milliseconds) != 0, false};
 }
 
 }  // namespace platform

@@ -8,8 +8,8 @@ namespace platform {
 
 // The window's messages come through a queue of the thread's, not a connection to wait on:
 // the backend waits through SDL.
-DisplayWait::DisplayWait(SDL_Window*) {}
+DisplayWait::DisplayWait(SDL_Window*, int) {}
 
-bool DisplayWait::Wait(std::int64_t) { return true; }
+DisplayWait::Woken DisplayWait::Wait(std::int64_t) { return {true, false}; }
 
 }  // namespace platform
