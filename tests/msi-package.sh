@@ -85,7 +85,9 @@ cmp -s "$(find "$profile" -ipath '*/Installer/*/sharobros.ico' | head -n 1)" "$r
 SDL_VIDEODRIVER=windows E2E_RUNNER="wine start /wait /unix" \
   "$here/xvfb-e2e.sh" "$shortcut" "$installed" "$shots" none 1024x768 >"$work/e2e.log" ||
   { cat "$work/e2e.log"; fail "the installed game was not played through"; }
-(cd "$installed" && wine "$replay" "$(winepath -w "$here/replays/chain-won.replay")" >/dev/null) ||
+# The chain won without its screenshots, which would be files of the player's in the folder.
+grep -v '^shot ' "$here/replays/chain-won.replay" >"$work/chain-won.replay"
+(cd "$installed" && wine "$replay" "$(winepath -w "$work/chain-won.replay")" >/dev/null) ||
   fail "the replay harness did not win the chain in the installed folder"
 [ -s "$installed/kvor.dat" ] || fail "no kvor.dat in the installed folder"
 
