@@ -358,6 +358,9 @@ async function scenario(browser, url, run, shots) {
       .querySelectorAll('a');
     const missing = [];
     for (const a of links) {
+      // The sources are served beside the page where it is published (scripts/release checks
+      // those links against the release).
+      if (a.getAttribute('href').startsWith('../source/')) continue;
       const text = await fetch(new URL(a.getAttribute('href'), list)).then(r => r.ok ? r.text() : '');
       if (text.length < 200) missing.push(a.getAttribute('href'));
     }
