@@ -92,6 +92,16 @@ inline std::vector<HostileMetafile> HostileMetafiles() {
     std::u16string text(4'000'000, u'Ж');
     files.push_back({"LongText", EmfWriter(1000, 1000).Text(0, 500, text).Bytes()});
   }
+  {  // 80,000 faces, each named once and drawn once: each a search of the installed faces.
+    EmfWriter emf(1000, 1000);
+    for (int k = 0; k < 80'000; ++k) {
+      std::u16string face = u"Face ";
+      for (int n = k; n > 0 || face.size() == 5; n /= 10)
+        face += static_cast<char16_t>(u'0' + n % 10);
+      emf.Font(1, 12, face).Select(1).Text(random.Next(990), random.Next(990), u"x");
+    }
+    files.push_back({"ManyFaces", emf.Bytes()});
+  }
   {  // Everything scaled up ten thousand times: pens a million pixels wide, huge ellipses.
     EmfWriter emf(1000, 1000);
     ByteBuffer world;

@@ -28,6 +28,7 @@ TEST(MetafileHostile, EachIsDrawnOrRefusedAsTooComplex) {
       {"ManyLargeRectangles", true},
       {"DeepSavedStates", false},
       {"LongText", false},
+      {"ManyFaces", true},
       {"HugeScale", true},
   };
   const auto files = testing_support::HostileMetafiles();

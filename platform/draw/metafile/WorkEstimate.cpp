@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace platform::metafile {
 namespace {
 
+// Paths of up to this many points have their cover counted in bands of rows; longer ones
+// take their box, as counting would cost about as much as drawing them.
+constexpr std::size_t kBandedPoints = 4096;
+constexpr double kBand = 8;
 constexpr double kCall = 300, kEdge = 40, kEdgeRow = 3, kPixel = 1.5, kImagePixel = 6,
-                 kXorPixel = 8, kGlyph = 1500, kGlyphLookup = 60;
+                 kXorPixel = 8, kGlyph = 1500, kGlyphLookup = 60, kFaceLookup = 1e6;
 
 }  // namespace
 
@@ -63,13 +69,82 @@ void WorkEstimate::SetClip(const Clip& clip) {
   }
 }
 
+double WorkEstimate::Covered(const Path& path, double boxArea) const {
+  const auto& points = path.Points();
+  if (points.size() > kBandedPoints || boxArea <= 0) return boxArea;
+  // From the leftmost to the rightmost edge in each band of rows: a bound as tight as the
+  // box for upright shapes, and far tighter for the turned bands of a gradient, whose boxes
+  // are most of the picture.
+  const double height = size_.height, width = size_.width;
+  const auto bands = static_cast<std::size_t>(std::ceil(height / kBand));
+  std::vector<std::pair<double, double>> span(bands, {width, 0.0});
+  const auto edge = [&](DevicePoint a, DevicePoint b) {
+    if (a.y > b.y) std::swap(a, b);
+    const double top = std::max(a.y, 0.0), bottom = std::min(b.y, height);
+    if (!(top <= bottom)) return;
+    const double slope = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
+    const auto first = static_cast<std::size_t>(top / kBand);
+    const auto last = std::min(bands - 1, static_cast<std::size_t>(bottom / kBand));
+    for (std::size_t k = first; k <= last; ++k) {
+      const double y0 = std::max(top, static_cast<double>(k) * kBand),
+                   y1 = std::min(bottom, static_cast<double>(k + 1) * kBand);
+      const double x0 = b.y > a.y ? a.x + (y0 - a.y) * slope : std::min(a.x, b.x);
+      const double x1 = b.y > a.y ? a.x + (y1 - a.y) * slope : std::max(a.x, b.x);
+      span[k].first = std::min({span[k].first, x0, x1});
+      span[k].second = std::max({span[k].second, x0, x1});
+    }
+  };
+  // Each figure is filled closed.
+  DevicePoint last, start;
+  bool open = false;
+  std::size_t p = 0;
+  for (const Path::Verb v : path.Verbs()) {
+    switch (v) {
+      case Path::Verb::Move:
+        if (open) edge(last, start);
+        start = last = points[p++];
+        open = true;
+        break;
+      case Path::Verb::Line:
+        edge(last, points[p]);
+        last = points[p++];
+        break;
+      case Path::Verb::Curve:
+        // Within the box of its control points: each side of that box as an edge.
+        {
+          double l = last.x, t = last.y, r = last.x, b = last.y;
+          for (int k = 0; k < 3; ++k) {
+            l = std::min(l, points[p + k].x), r = std::max(r, points[p + k].x);
+            t = std::min(t, points[p + k].y), b = std::max(b, points[p + k].y);
+          }
+          edge({l, t}, {l, b});
+          edge({r, t}, {r, b});
+          last = points[p + 2];
+          p += 3;
+        }
+        break;
+      case Path::Verb::Close:
+        edge(last, start);
+        last = start;
+        break;
+    }
+  }
+  if (open) edge(last, start);
+  double covered = 0;
+  for (std::size_t k = 0; k < bands; ++k) {
+    const double l = std::max(span[k].first, 0.0), r = std::min(span[k].second, width);
+    if (r > l) covered += (r - l) * std::min(kBand, height - static_cast<double>(k) * kBand);
+  }
+  return std::min(covered, boxArea);
+}
+
 void WorkEstimate::Fill(const Path& path, bool, const FillStyle&, Raster raster) {
   if (path.Empty()) return;
   double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
   for (const DevicePoint& p : path.Points()) {
     l = std::min(l, p.x), t = std::min(t, p.y), r = std::max(r, p.x), b = std::max(b, p.y);
   }
-  const double area = Area(l, t, r, b);
+  const double area = Covered(path, Area(l, t, r, b));
   ns_ += kCall + Edges(path, 0) + area * (raster == Raster::Xor ? kXorPixel : kPixel);
 }
 
@@ -98,6 +173,10 @@ double WorkEstimate::Text(const TextDraw& d) {
   for (std::int32_t dx : d.text->dx) advance += dx;
   const double height = d.font->height == 0 ? 12 : std::abs(static_cast<double>(d.font->height));
   if (d.text->dx.empty()) advance = count * height / 2;
+  // A face not met before is looked for among the installed ones: a fontconfig match takes
+  // 0.2 ms here, and up to four are made for a face (its Latin and its other text, by name
+  // and by stand-in); more on a machine of many faces.
+  if (faces_.insert(d.font->face).second) ns_ += kFaceLookup;
   const double em = height * std::sqrt(std::abs(d.toDevice.Det()));
   if (!(em >= 0.5 && em <= 10000)) return advance;
   // Every glyph is placed; those that can show are drawn, each at most the picture.
