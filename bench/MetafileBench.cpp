@@ -95,10 +95,10 @@ void CairoAloneRectangles(benchmark::State& state) {
 }
 BENCHMARK(CairoAloneRectangles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(HostileMetafile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HostileMetafile)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The estimate held to the real thing: every export of tests/metafiles and every hostile file,
-// read with no budget, estimated, and drawn at 1600 x 1200. `ratio` is the estimate over the
+// The estimate held to the real thing: every export of tests/metafiles (23) and every hostile
+// file (8), in that order, read with no budget, estimated, and drawn at 1600 x 1200. `ratio` is the estimate over the
 // drawing's CPU time: under 1 the estimate falls short, far over 1 it refuses files that draw
 // in time. A file is refused when its estimate passes the budget (`refused`).
 std::vector<testing_support::HostileMetafile> EstimatedFiles() {
@@ -151,6 +151,6 @@ void MetafileEstimate(benchmark::State& state) {
   state.counters["ratio"] = drawCpu > 0 ? estimate / drawCpu : -1;
   state.counters["refused"] = estimate > platform::Metafile::kWorkBudgetNanoseconds / 1e6;
 }
-BENCHMARK(MetafileEstimate)->DenseRange(0, 40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MetafileEstimate)->DenseRange(0, 30)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
