@@ -52,4 +52,17 @@ TEST(MetafileHostile, EachIsDrawnOrRefusedAsTooComplex) {
   }
 }
 
+// A slide's radial gradient: hundreds of rings whose boxes are the whole picture, which the
+// estimate once took for what they cover, and refused.
+TEST(MetafileHostile, GradientRingsAreDrawn) {
+  const std::string file = testing_support::GradientRings();
+  platform::Picture picture;
+  EXPECT_EQ(testing_support::ErrorOf([&] {
+              picture.LoadFromMemory(platform::PictureKind::Metafile,
+                                     reinterpret_cast<const std::uint8_t*>(file.data()),
+                                     file.size());
+            }),
+            "no error");
+}
+
 }  // namespace

@@ -31,8 +31,9 @@ class WorkEstimate : public Canvas {
   // Edges and the rows they cross, and the area of the box around them within the picture.
   double Edges(const Path& path, double widen) const;
   double Area(double l, double t, double r, double b) const;
-  // The pixels a fill of `path` covers at most, no more than `boxArea`, its box's.
-  double Covered(const Path& path, double boxArea) const;
+  // The pixels a fill of `path` (by the winding rule, or even-odd) covers at most, no more
+  // than `boxArea`, its box's.
+  double Covered(const Path& path, bool winding, double boxArea) const;
 
   Size size_;
   double ns_ = 0;
