@@ -12,12 +12,18 @@
 #include <cairo.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/draw/Metafile.h"
 #include "platform/draw/Picture.h"
 #include "tests/HostileMetafiles.h"
 
@@ -89,6 +95,64 @@ void CairoAloneRectangles(benchmark::State& state) {
 }
 BENCHMARK(CairoAloneRectangles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(HostileMetafile)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HostileMetafile)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The estimate held to the real thing: every export of tests/metafiles (23), a slide's radial
+// gradient (GradientRings) and every hostile file (8), in that order, read with no budget,
+// estimated, and drawn at 1600 x 1200. `ratio` is the estimate over the drawing's CPU time: under 1
+// the estimate falls short, far over 1 it refuses files that draw in time. A file is refused when
+// its estimate passes the budget (`refused`).
+std::vector<testing_support::HostileMetafile> EstimatedFiles() {
+  std::vector<testing_support::HostileMetafile> files;
+  std::vector<std::filesystem::path> exports;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(SHAROBROS_SOURCE_DIR) / "tests/metafiles/exports")) {
+    exports.push_back(entry.path());
+  }
+  std::sort(exports.begin(), exports.end());
+  static std::vector<std::string> names;
+  names.reserve(exports.size());
+  for (const auto& path : exports) {
+    std::ifstream in(path, std::ios::binary);
+    names.push_back(path.filename().string());
+    files.push_back({names.back().c_str(), std::string(std::istreambuf_iterator<char>(in), {})});
+  }
+  files.push_back({"GradientRings", testing_support::GradientRings()});
+  for (auto& file : testing_support::HostileMetafiles()) files.push_back(std::move(file));
+  return files;
+}
+
+constexpr double kDrawnUpTo = 4;
+
+void MetafileEstimate(benchmark::State& state) {
+  static const auto files = EstimatedFiles();
+  if (static_cast<std::size_t>(state.range(0)) >= files.size()) {
+    state.SkipWithError("no such file");
+    return;
+  }
+  const auto& file = files[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(file.name);
+  double estimate = 0, drawCpu = 0;
+  for (auto _ : state) {
+    const auto metafile =
+        platform::Metafile::Parse(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
+                                  file.bytes.size(), std::numeric_limits<double>::infinity());
+    estimate = metafile.EstimatedWork() / 1e6;
+    // Far past the budget: not drawn, as drawing would take longer than anyone waits (the
+    // self-crossing polyline, minutes). The estimate's margin is all there is to show.
+    if (metafile.EstimatedWork() > kDrawnUpTo * platform::Metafile::kWorkBudgetNanoseconds) {
+      drawCpu = -1;
+      continue;
+    }
+    const double start = CpuSeconds();
+    benchmark::DoNotOptimize(metafile.Render(platform::Metafile::kBudgetSize));
+    drawCpu = (CpuSeconds() - start) * 1000;
+  }
+  state.counters["estimate_ms"] = estimate;
+  state.counters["draw_cpu_ms"] = drawCpu;
+  state.counters["ratio"] = drawCpu > 0 ? estimate / drawCpu : -1;
+  state.counters["refused"] = estimate > platform::Metafile::kWorkBudgetNanoseconds / 1e6;
+}
+BENCHMARK(MetafileEstimate)->DenseRange(0, 31)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

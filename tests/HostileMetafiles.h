@@ -35,6 +35,35 @@ class Lcg {
   std::uint64_t state_ = 1;
 };
 
+// Not hostile: what LibreOffice writes for a slide of two radial gradients (the page's and a
+// shape's), each 446 rings (POLYPOLYGON16, an outer and an inner circle of 64 points) from
+// past the corners in, most rings' boxes the whole picture; drawn in a fraction of the budget.
+inline std::string GradientRings() {
+  EmfWriter emf(1000, 1000);
+  constexpr int kRings = 446, kSides = 64;
+  const auto circle = [](ByteBuffer& r, double radius, int turn) {
+    for (int k = 0; k < kSides; ++k) {
+      const double a = turn * 2 * 3.14159265358979 * k / kSides;
+      r.U16(static_cast<std::uint32_t>(static_cast<int>(500 + radius * std::cos(a))) & 0xFFFF);
+      r.U16(static_cast<std::uint32_t>(static_cast<int>(500 + radius * std::sin(a))) & 0xFFFF);
+    }
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < kRings; ++k) {
+      const double outer = 1420.0 * (kRings - k) / kRings,
+                   inner = 1420.0 * (kRings - k - 1) / kRings;
+      const auto shade = static_cast<std::uint32_t>(255 * k / kRings);
+      emf.Brush(1, (shade << 16) | (64u << 8) | (255 - shade)).Select(1);
+      ByteBuffer r;
+      r.Ints({0, 0, 1000, 1000, 2, 2 * kSides, kSides, kSides});
+      circle(r, outer, 1);
+      circle(r, inner, -1);
+      emf.Record(91, r.s);  // POLYPOLYGON16
+    }
+  }
+  return emf.Bytes();
+}
+
 inline std::vector<HostileMetafile> HostileMetafiles() {
   std::vector<HostileMetafile> files;
   Lcg random;
@@ -91,6 +120,16 @@ inline std::vector<HostileMetafile> HostileMetafiles() {
   {  // One line of four million characters.
     std::u16string text(4'000'000, u'Ж');
     files.push_back({"LongText", EmfWriter(1000, 1000).Text(0, 500, text).Bytes()});
+  }
+  {  // 80,000 faces, each named once and drawn once: each a search of the installed faces.
+    EmfWriter emf(1000, 1000);
+    for (int k = 0; k < 80'000; ++k) {
+      std::u16string face = u"Face ";
+      for (int n = k; n > 0 || face.size() == 5; n /= 10)
+        face += static_cast<char16_t>(u'0' + n % 10);
+      emf.Font(1, 12, face).Select(1).Text(random.Next(990), random.Next(990), u"x");
+    }
+    files.push_back({"ManyFaces", emf.Bytes()});
   }
   {  // Everything scaled up ten thousand times: pens a million pixels wide, huge ellipses.
     EmfWriter emf(1000, 1000);

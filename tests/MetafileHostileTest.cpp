@@ -28,6 +28,7 @@ TEST(MetafileHostile, EachIsDrawnOrRefusedAsTooComplex) {
       {"ManyLargeRectangles", true},
       {"DeepSavedStates", false},
       {"LongText", false},
+      {"ManyFaces", true},
       {"HugeScale", true},
   };
   const auto files = testing_support::HostileMetafiles();
@@ -49,6 +50,19 @@ TEST(MetafileHostile, EachIsDrawnOrRefusedAsTooComplex) {
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->width, 1600);
   }
+}
+
+// A slide's radial gradient: hundreds of rings whose boxes are the whole picture, which the
+// estimate once took for what they cover, and refused.
+TEST(MetafileHostile, GradientRingsAreDrawn) {
+  const std::string file = testing_support::GradientRings();
+  platform::Picture picture;
+  EXPECT_EQ(testing_support::ErrorOf([&] {
+              picture.LoadFromMemory(platform::PictureKind::Metafile,
+                                     reinterpret_cast<const std::uint8_t*>(file.data()),
+                                     file.size());
+            }),
+            "no error");
 }
 
 }  // namespace

@@ -667,6 +667,146 @@ TEST(MetafilePicture, GlyphIndexTextIsDrawnInTheSelectedFace) {
   EXPECT_GT(RedInk(*Load(file).Pixels()).count, 100);
 }
 
+// Text in a symbol face is its codes' glyphs, drawn by the face where it is installed, else
+// through the face's published table to Unicode, in a face that has the character: never the
+// letters the bytes are in code page 1251 ("й" for the bracket piece, "ь" for the check mark).
+// Each glyph is told by its shape, whichever face draws it.
+struct InkShape {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+  // The middle of the ink, and its width, in the top and bottom tenths of the box.
+  double topMiddle = 0, bottomMiddle = 0, topWidth = 0;
+  bool leftStem = true;  // ink in the left quarter of every row of the box
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+InkShape RedShape(const Bitmap& b) {
+  InkShape s;
+  const auto red = [&](int x, int y) {
+    const std::uint32_t p = Rgb(b, x, y);
+    return static_cast<int>(p >> 16) - static_cast<int>(p & 0xFF) > 128;
+  };
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      if (!red(x, y)) continue;
+      ++s.count;
+      s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+      s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y);
+    }
+  }
+  if (s.count == 0) return s;
+  const int tenth = std::max(1, s.Height() / 10);
+  const auto band = [&](int from, int to, double& middle, double* width) {
+    int l = 1 << 30, r = -1;
+    double sum = 0;
+    int n = 0;
+    for (int y = from; y < to; ++y) {
+      for (int x = s.left; x <= s.right; ++x) {
+        if (!red(x, y)) continue;
+        sum += x, ++n, l = std::min(l, x), r = std::max(r, x);
+      }
+    }
+    middle = n ? (sum / n - s.left) / s.Width() : 0;
+    if (width) *width = static_cast<double>(r - l + 1) / s.Width();
+  };
+  band(s.top, s.top + tenth, s.topMiddle, &s.topWidth);
+  band(s.bottom + 1 - tenth, s.bottom + 1, s.bottomMiddle, nullptr);
+  for (int y = s.top; y <= s.bottom; ++y) {
+    bool any = false;
+    for (int x = s.left; x <= s.left + s.Width() / 4; ++x) any = any || red(x, y);
+    s.leftStem = s.leftStem && any;
+  }
+  return s;
+}
+
+enum class Glyph { BracketTop, Delta, CheckMark, Bullet, Nothing };
+struct SymbolCase {
+  const char* name;
+  std::string file;
+  Glyph glyph;
+};
+[[maybe_unused]] void PrintTo(const SymbolCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kSymbolCharset = 2, kEm = 60;
+// Red text of `face` on a transparent background, 60 pixels to the em, in a 120 x 120 frame.
+std::string SymbolEmf(const std::u16string& face, int charset, const std::u16string& text) {
+  return EmfWriter(120, 120)
+      .Font(1, kEm, face, 0, false, false, charset)
+      .Select(1)
+      .Ints(18, {1})
+      .Ints(24, {0x0000FF})
+      .Text(30, 20, text)
+      .Bytes();
+}
+std::string SymbolWmf(const std::string& face, int charset, const std::string& text, bool ext) {
+  return WmfWriter({0, 0, 120, 120}, 96)
+      .Font(kEm, face, charset)
+      .Select(0)
+      .Words(0x0102, {1})
+      .Words(0x0209, {0xFF, 0})
+      .Text(30, 20, text, ext)
+      .Bytes();
+}
+
+std::vector<SymbolCase> SymbolCases() {
+  return {
+      {"WmfTextOutSymbolCharsetBracketPiece", SymbolWmf("Symbol", kSymbolCharset, "\xE9", false),
+       Glyph::BracketTop},
+      {"EmfSymbolAsWindowsWritesItBracketPiece", SymbolEmf(u"Symbol", kSymbolCharset, u"\xF0E9"),
+       Glyph::BracketTop},
+      {"WmfExtTextOutSymbolGreekLetter", SymbolWmf("Symbol", kSymbolCharset, "D", true),
+       Glyph::Delta},
+      // gnuplot's {/Symbol D}: the face named, the charset left at the default.
+      {"EmfSymbolInTheDefaultCharsetGreekLetter", SymbolEmf(u"Symbol", 1, u"D"), Glyph::Delta},
+      {"EmfWingdingsCheckMark", SymbolEmf(u"Wingdings", kSymbolCharset, u"\xF0FC"),
+       Glyph::CheckMark},
+      {"WmfTextOutWingdingsCheckMark", SymbolWmf("Wingdings", kSymbolCharset, "\xFC", false),
+       Glyph::CheckMark},
+      {"EmfOpenSymbolPrivateUseBullet", SymbolEmf(u"OpenSymbol", 1, u"\xE008"), Glyph::Bullet},
+      // A symbol face we know nothing of, and lacking: its codes are no letters at all.
+      {"WmfUnknownSymbolFaceDrawsNoLetters",
+       SymbolWmf("No Such Dingbats", kSymbolCharset, "\xE9\xEA\xFC", false), Glyph::Nothing},
+  };
+}
+
+class MetafileSymbol : public ::testing::TestWithParam<SymbolCase> {};
+
+TEST_P(MetafileSymbol, CodesAreDrawnAsTheFacesGlyphs) {
+  const SymbolCase& c = GetParam();
+  const InkShape s = RedShape(*Load(c.file).Pixels());
+  if (c.glyph == Glyph::Nothing) {
+    EXPECT_EQ(s.count, 0);
+    return;
+  }
+  ASSERT_GT(s.count, 50);
+  switch (c.glyph) {
+    case Glyph::BracketTop:  // ⎡: a stem as tall as the whole line, a bar at its top
+      EXPECT_GT(s.Height(), 0.9 * kEm);
+      EXPECT_LT(s.Width(), 0.5 * s.Height());
+      EXPECT_TRUE(s.leftStem);
+      EXPECT_GT(s.topWidth, 0.6);
+      break;
+    case Glyph::Delta:  // Δ: an apex in the middle over a full base (D's top is its left)
+      EXPECT_NEAR(s.topMiddle, 0.5, 0.1);
+      EXPECT_LT(s.topWidth, 0.4);
+      EXPECT_NEAR(s.bottomMiddle, 0.5, 0.1);
+      break;
+    case Glyph::CheckMark:  // ✔: the long stroke's end top right, the vertex low and left
+      EXPECT_GT(s.topMiddle, 0.65);
+      EXPECT_LT(s.bottomMiddle, 0.5);
+      break;
+    case Glyph::Bullet:  // a round disc, filled (an empty box is hollow)
+      EXPECT_NEAR(static_cast<double>(s.Width()) / s.Height(), 1.0, 0.2);
+      EXPECT_GT(s.count, 0.6 * s.Width() * s.Height());
+      break;
+    case Glyph::Nothing:
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, MetafileSymbol, ::testing::ValuesIn(SymbolCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // Broken files: each refused whole with the picture error, the previous picture kept.
 std::string Cut(std::string s, std::size_t size) { return s.substr(0, size); }
 std::string Patch32(std::string s, std::size_t at, std::uint32_t v) {

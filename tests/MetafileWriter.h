@@ -202,11 +202,13 @@ class EmfWriter {
     return Record(95, r.s);
   }
   // A font of `height` pixels (as a negative LOGFONT height) in `slot`.
-  // Its average character `width` (0: the face's own), underlined or struck out when asked.
+  // Its average character `width` (0: the face's own), underlined or struck out when asked,
+  // in `charset` (0 ANSI, 2 SYMBOL).
   EmfWriter& Font(int slot, int height, const std::u16string& face, int width = 0,
-                  bool underline = false, bool strikeOut = false) {
+                  bool underline = false, bool strikeOut = false, int charset = 0) {
     ByteBuffer r;
-    r.Ints({slot, -height, width, 0, 0, 400}).U8(0).U8(underline).U8(strikeOut).U8(0).U32(0);
+    r.Ints({slot, -height, width, 0, 0, 400}).U8(0).U8(underline).U8(strikeOut);
+    r.U8(static_cast<std::uint32_t>(charset)).U32(0);
     for (std::size_t i = 0; i < 32; ++i) r.U16(i < face.size() ? face[i] : 0);
     return Record(82, r.s);
   }
@@ -274,6 +276,25 @@ class WmfWriter {
     const std::uint32_t c = ColorRef(rgb);
     return Words(0x02FA,
                  {style, width, 0, static_cast<int>(c & 0xFFFF), static_cast<int>(c >> 16)});
+  }
+  // CREATEFONTINDIRECT: `height` pixels (a negative LOGFONT height) of `face` in `charset`.
+  WmfWriter& Font(int height, const std::string& face, int charset = 0) {
+    ByteBuffer r;
+    r.U16(static_cast<std::uint32_t>(-height)).U16(0).U16(0).U16(0).U16(400);
+    r.U8(0).U8(0).U8(0).U8(static_cast<std::uint32_t>(charset)).U32(0);
+    r.s += face + std::string(32 - face.size(), '\0');
+    return Record(0x02FB, r.s);
+  }
+  // TEXTOUT, or EXTTEXTOUT with no rectangle, of single-byte `text` at (x, y).
+  WmfWriter& Text(int x, int y, const std::string& text, bool ext = false) {
+    ByteBuffer r;
+    if (ext) r.U16(static_cast<std::uint32_t>(y)).U16(static_cast<std::uint32_t>(x));
+    r.U16(static_cast<std::uint32_t>(text.size()));
+    if (ext) r.U16(0);
+    r.s += text;
+    if (r.s.size() % 2) r.U8(0);
+    if (!ext) r.U16(static_cast<std::uint32_t>(y)).U16(static_cast<std::uint32_t>(x));
+    return Record(ext ? 0x0A32 : 0x0521, r.s);
   }
   WmfWriter& Select(int slot) { return Words(0x012D, {slot}); }
   WmfWriter& Delete(int slot) { return Words(0x01F0, {slot}); }

@@ -13,6 +13,7 @@
 #include "platform/SdlPtr.h"
 #include "platform/draw/Font.h"
 #include "platform/draw/FreeTypeFace.h"
+#include "platform/draw/InstalledFonts.h"
 
 namespace platform {
 
@@ -40,7 +41,7 @@ class FontCache {
 };
 
 // The file of the face for `family`: the family itself or one of its stand-ins, whichever
-// is installed first and covers Cyrillic (InstalledFonts.h).
-std::string FontFileFor(const std::string& family);
+// is installed first and has every one of `chars` (InstalledFonts.h).
+std::string FontFileFor(const std::string& family, std::u32string_view chars = kCyrillicProbe);
 
 }  // namespace platform

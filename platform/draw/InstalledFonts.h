@@ -7,16 +7,19 @@
 // or the Windows font list and the faces shipped beside the program. Internal to drawing.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
-// The code points a face must have to be used: Ж ф ё.
-inline constexpr char32_t kCyrillicProbe[] = {0x0416, 0x0444, 0x0451};
+// The code points a face must have to be used for text: Ж ф ё.
+inline constexpr std::u32string_view kCyrillicProbe = U"\u0416\u0444\u0451";
 
-// The file of the installed face of that very family, if it covers Cyrillic; "" otherwise.
-std::string InstalledFaceFile(const std::string& family);
-// The file of whichever installed face the system offers for `family` and covers Cyrillic;
-// "" when there is none.
-std::string AnyCyrillicFaceFile(const std::string& family);
+// The file of the installed face of that very family, if it has every one of `chars`; ""
+// otherwise.
+std::string InstalledFaceFile(const std::string& family,
+                              std::u32string_view chars = kCyrillicProbe);
+// The file of whichever installed face the system offers for `family` and has every one of
+// `chars`; "" when there is none.
+std::string AnyFaceFile(const std::string& family, std::u32string_view chars = kCyrillicProbe);
 
 }  // namespace platform

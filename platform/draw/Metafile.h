@@ -38,8 +38,10 @@ class Metafile {
   static constexpr Size kBudgetSize{1600, 1200};
   static constexpr double kWorkBudgetNanoseconds = 1.5e9;
 
-  // Throws Exception "Metafile image is not valid" or "Metafile image is too complex to draw".
-  static Metafile Parse(const std::uint8_t* data, std::size_t size);
+  // Throws Exception "Metafile image is not valid" or "Metafile image is too complex to draw"
+  // (its estimate past `budgetNanoseconds`).
+  static Metafile Parse(const std::uint8_t* data, std::size_t size,
+                        double budgetNanoseconds = kWorkBudgetNanoseconds);
 
   Metafile(Metafile&&) noexcept;
   Metafile& operator=(Metafile&&) noexcept;
@@ -50,9 +52,10 @@ class Metafile {
   // The frame mapped onto `size` pixels (each side within Bitmap's limits).
   Bitmap Render(Size size) const;
 
+  // What drawing it at kBudgetSize would take, in nanoseconds of one core, as estimated.
+  double EstimatedWork() const;
+
   struct Content;
-  // What drawing it at kBudgetSize would take, in nanoseconds of one core.
-  static double EstimatedWork(const Content& content);
 
  private:
   explicit Metafile(std::unique_ptr<Content> content);

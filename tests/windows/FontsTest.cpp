@@ -40,7 +40,7 @@ TEST(WindowsFonts, StandInsAreFoundByFamilyAndStyle) {
 
 // Where nothing of the name is installed, the program's own faces come before any other.
 TEST(WindowsFonts, UnknownFamilyGetsAFaceShippedWithTheProgram) {
-  const std::filesystem::path file = platform::AnyCyrillicFaceFile("No Such Family");
+  const std::filesystem::path file = platform::AnyFaceFile("No Such Family");
   EXPECT_EQ(file.parent_path().filename(), "fonts");
   EXPECT_TRUE(std::filesystem::exists(file.parent_path().parent_path() / "sharobros_tests.exe"))
       << file;

@@ -18,6 +18,8 @@
 #include "platform/Exception.h"
 #include "platform/draw/FontCache.h"
 #include "platform/draw/FreeTypeFace.h"
+#include "platform/draw/InstalledFonts.h"
+#include "platform/draw/metafile/SymbolCharset.h"
 #include "platform/files/Utf8.h"
 
 namespace platform::metafile {
@@ -84,6 +86,18 @@ std::array<double, 4> Bounds(const std::vector<DevicePoint>& points) {
     b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
   }
   return b;
+}
+
+// Whether the text has no character past the Latin ones (U+0370, where Greek begins).
+bool OnlyLatin(const std::string& utf8) {
+  for (std::size_t k = 0; k < utf8.size(); ++k) {
+    const auto c = static_cast<unsigned char>(utf8[k]);
+    if (c >= 0xCE ||
+        (c == 0xCD && k + 1 < utf8.size() && static_cast<unsigned char>(utf8[k + 1]) >= 0xB0)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Whether cairo can take this matrix: one it cannot invert puts the context in error, and
@@ -354,42 +368,102 @@ void CairoCanvas::Stroke(const Path& path, const StrokeStyle& style, Raster rast
   cairo_new_path(cr_);
 }
 
-const CairoCanvas::Face* CairoCanvas::FaceFor(const FontSpec& font) {
-  const bool bold = font.weight >= 600;
-  const std::string key = font.face + (bold ? "\1" : "");
+const CairoCanvas::Face* CairoCanvas::FaceFor(const std::string& file, bool bold) {
+  const std::string key = file + (bold ? "\1" : "");
   if (auto it = faces_.find(key); it != faces_.end())
     return it->second.face ? &it->second : nullptr;
   Face& made = faces_[key];
+  if (file.empty()) return nullptr;
+  auto owned = std::make_unique<FreeTypeFace>(file);
+  if (!owned->Get()) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(owned->Get(), 0);
+  static const cairo_user_data_key_t kOwner{};
+  const auto release = [](void* p) {
+    std::unique_ptr<FreeTypeFace>(static_cast<FreeTypeFace*>(p));
+  };
+  if (cairo_font_face_set_user_data(face, &kOwner, owned.get(), release) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    return nullptr;
+  }
+  made.ft = owned->Get();
+  (void)owned.release();
+  if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
+  made.face.reset(face);
+  return &made;
+}
+
+const std::string& CairoCanvas::FileFor(const std::string& family, std::u32string_view chars,
+                                        bool named) {
+  std::string key = family + (named ? "\1" : "\2");
+  for (const char32_t c : chars) AppendUtf8(key, c);
+  if (auto it = files_.find(key); it != files_.end()) return it->second;
+  std::string file;
   try {
-    auto owned = std::make_unique<FreeTypeFace>(
-        FontFileFor(font.face.empty() ? "MS Sans Serif" : font.face));
-    if (!owned->Get()) return nullptr;
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(owned->Get(), 0);
-    static const cairo_user_data_key_t kOwner{};
-    const auto release = [](void* p) {
-      std::unique_ptr<FreeTypeFace>(static_cast<FreeTypeFace*>(p));
-    };
-    if (cairo_font_face_set_user_data(face, &kOwner, owned.get(), release) !=
-        CAIRO_STATUS_SUCCESS) {
-      cairo_font_face_destroy(face);
-      return nullptr;
-    }
-    made.ft = owned->Get();
-    (void)owned.release();
-    if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
-    made.face.reset(face);
+    file = named ? InstalledFaceFile(family, U"")
+                 : FontFileFor(family.empty() ? "MS Sans Serif" : family,
+                               chars.empty() ? kCyrillicProbe : chars);
   } catch (const Exception&) {
     // No face for it: its text is left out, the rest still drawn.
   }
-  return made.face ? &made : nullptr;
+  return files_.emplace(std::move(key), std::move(file)).first->second;
 }
 
 double CairoCanvas::Text(const TextDraw& d) {
+  const bool bold = d.font->weight >= 600;
+  const SymbolCharset::Table table = SymbolCharset::Of(*d.font);
+  if (table == SymbolCharset::Table::None || !Ok() || !d.text->glyphs.empty()) {
+    if (!Ok()) return Text(d, nullptr);
+    // Latin text in the family's own stand-in (Nimbus Roman or Liberation Serif for Times
+    // New Roman), which need not cover Cyrillic: the face for Cyrillic is often broader and
+    // heavier (DejaVu Serif) than what the author saw.
+    if (d.text->glyphs.empty() && OnlyLatin(d.text->utf8)) {
+      if (const Face* face = FaceFor(FileFor(d.font->face, U"A", false), bold)) {
+        return Text(d, face);
+      }
+    }
+    return Text(d, FaceFor(FileFor(d.font->face, U"", false), bold));
+  }
+  std::u32string codes = SymbolCharset::Codes(*d.text);
+  TextSpec text = *d.text;
+  TextDraw draw = d;
+  draw.text = &text;
+  // The face itself where it is installed, drawing its own codes.
+  if (const Face* own = FaceFor(FileFor(d.font->face, U"", true), bold)) {
+    const FT_Face ft = own->ft;
+    const bool symbolMap = FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0;
+    const auto index = [&](char32_t c) {
+      const FT_UInt first = FT_Get_Char_Index(ft, symbolMap && c <= 0xFF ? 0xF000 + c : c);
+      return first != 0 ? first : FT_Get_Char_Index(ft, c);
+    };
+    const FT_UInt blank = index(0x20);
+    text.utf8.clear();
+    for (const char32_t c : codes) {
+      const FT_UInt g = index(c);
+      text.glyphs.push_back(g != 0 ? g : blank);
+    }
+    return Text(draw, own);
+  }
+  // Else through the encoding's table to Unicode, in a face that has those characters: the
+  // one the family maps to where it can, else any. What has no character is left blank.
+  std::u32string wanted;
+  for (char32_t& c : codes) {
+    c = SymbolCharset::ToUnicode(table, c);
+    if (c != 0 && c != 0x20 && wanted.find(c) == std::u32string::npos) wanted.push_back(c);
+  }
+  std::sort(wanted.begin(), wanted.end());
+  const Face* face = FaceFor(FileFor(d.font->face, wanted, false), bold);
+  text.utf8.clear();
+  text.ansi.clear();
+  for (const char32_t c : codes) AppendUtf8(text.utf8, c == 0 || !face ? U' ' : c);
+  if (!face) face = FaceFor(FileFor(d.font->face, U"", false), bold);
+  return Text(draw, face);
+}
+
+double CairoCanvas::Text(const TextDraw& d, const Face* face) {
   const FontSpec& font = *d.font;
   const TextSpec& text = *d.text;
   double dxTotal = 0;
   for (std::int32_t dx : text.dx) dxTotal += dx;
-  const Face* face = Ok() ? FaceFor(font) : nullptr;
   if (!face) return dxTotal;
   const Affine& m = d.toDevice;
   const cairo_matrix_t toDevice{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};

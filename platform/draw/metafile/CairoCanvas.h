@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Geometry.h"
 #include "platform/draw/metafile/Canvas.h"
@@ -55,12 +56,20 @@ class CairoCanvas : public Canvas {
   // `bounds` (l t r b) and the clip.
   template <class Draw>
   void Xor(const std::array<double, 4>& bounds, Draw draw);
-  const Face* FaceFor(const FontSpec& font);
+  // The face in `file` (none for ""), made once.
+  const Face* FaceFor(const std::string& file, bool bold);
+  // The file for text in `family`, looked up once: `named`, that very family's whatever it
+  // covers (a symbol face); else the face for it that has every one of `chars`, or where
+  // `chars` is empty, Cyrillic, as the game's own text (FontCache.h).
+  const std::string& FileFor(const std::string& family, std::u32string_view chars, bool named);
+  // Text in `face` (none: only its advance).
+  double Text(const TextDraw& text, const Face* face);
 
   cairo_t* cr_;
   Size size_;
   Clip clip_;
-  std::map<std::string, Face> faces_;
+  std::map<std::string, Face> faces_;         // by file, and whether made bold
+  std::map<std::string, std::string> files_;  // by what FileFor was asked
   const Bitmap* patternOf_ = nullptr;
   Rgb patternColours_[2]{};
   CairoPtr<cairo_pattern_t> pattern_;

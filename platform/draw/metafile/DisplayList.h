@@ -121,6 +121,7 @@ struct FontSpec {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+  std::uint8_t charset = 1;  // DEFAULT_CHARSET; SYMBOL_CHARSET (2) is a symbol face's own codes
   std::string face;
 };
 
@@ -139,7 +140,8 @@ struct ObjectSpec {
 };
 
 struct TextSpec {
-  std::string utf8;                   // or, for glyph-index text, empty
+  std::string utf8;  // or, for glyph-index text, empty
+  std::string ansi;  // single-byte text's own bytes, which a symbol face reads as its codes
   std::vector<std::uint32_t> glyphs;  // glyph indices of the selected face
   std::vector<std::int32_t> dx;       // advances in logical units; empty for the font's own
   std::uint32_t options = 0;          // ETO_OPAQUE 2, ETO_CLIPPED 4, ETO_GLYPH_INDEX 0x10

@@ -341,6 +341,7 @@ void EmfReader::Font(const Record& r) {
   font.italic = r.U8(32) != 0;
   font.underline = r.U8(33) != 0;
   font.strikeOut = r.U8(34) != 0;
+  font.charset = r.U8(35);
   r.Need(40, 64);
   std::size_t chars = 0;
   while (chars < 32 && r.U16(40 + 2 * chars) != 0) ++chars;
@@ -413,7 +414,11 @@ void EmfReader::Text(std::uint32_t type, const Record& r) {
       text.glyphs.push_back(wide ? r.U16(textAt + 2 * k) : r.U8(textAt + k));
     }
   } else {
-    text.utf8 = wide ? T::Utf16ToUtf8(r, textAt, chars) : T::AnsiToUtf8(r, textAt, chars);
+    if (wide) {
+      text.utf8 = T::Utf16ToUtf8(r, textAt, chars);
+    } else {
+      T::SetAnsiText(text, r, textAt, chars);
+    }
   }
   const std::uint32_t dxAt = r.U32(72);
   if (dxAt != 0 && chars > 0) {

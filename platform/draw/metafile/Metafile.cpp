@@ -22,6 +22,7 @@ namespace platform {
 
 struct Metafile::Content {
   metafile::DisplayList list;
+  double estimate = 0;
 };
 
 Metafile::Metafile(std::unique_ptr<Content> content) : content_(std::move(content)) {}
@@ -29,24 +30,23 @@ Metafile::Metafile(Metafile&&) noexcept = default;
 Metafile& Metafile::operator=(Metafile&&) noexcept = default;
 Metafile::~Metafile() = default;
 
-Metafile Metafile::Parse(const std::uint8_t* data, std::size_t size) {
+Metafile Metafile::Parse(const std::uint8_t* data, std::size_t size, double budgetNanoseconds) {
   auto content = std::make_unique<Content>();
   if (metafile::EmfReader::Recognises(data, size)) {
     metafile::EmfReader::Read(data, size, content->list);
   } else {
     metafile::WmfReader::Read(data, size, content->list);
   }
-  if (EstimatedWork(*content) > kWorkBudgetNanoseconds) {
+  metafile::WorkEstimate estimate(kBudgetSize);
+  metafile::Interpreter(content->list, kBudgetSize, estimate).Play();
+  content->estimate = estimate.Nanoseconds();
+  if (content->estimate > budgetNanoseconds) {
     throw Exception("Metafile image is too complex to draw");
   }
   return Metafile(std::move(content));
 }
 
-double Metafile::EstimatedWork(const Content& content) {
-  metafile::WorkEstimate estimate(kBudgetSize);
-  metafile::Interpreter(content.list, kBudgetSize, estimate).Play();
-  return estimate.Nanoseconds();
-}
+double Metafile::EstimatedWork() const { return content_->estimate; }
 
 Size Metafile::FrameSize() const { return content_->list.size; }
 

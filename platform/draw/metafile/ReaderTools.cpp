@@ -39,6 +39,13 @@ std::string ReaderTools::AnsiToUtf8(const Record& r, std::size_t at, std::size_t
   return Cp1251ToUtf8(text);
 }
 
+void ReaderTools::SetAnsiText(TextSpec& text, const Record& r, std::size_t at, std::size_t count) {
+  text.utf8 = AnsiToUtf8(r, at, count);
+  const auto* bytes = r.Bytes(at, count);
+  text.ansi.assign(reinterpret_cast<const char*>(bytes), count);
+  if (const auto nul = text.ansi.find('\0'); nul != std::string::npos) text.ansi.resize(nul);
+}
+
 std::int32_t ReaderTools::ReadPoints(DisplayList& list, const Record& r, std::size_t at,
                                      std::uint32_t count, bool wide) {
   const std::size_t width = wide ? 8 : 4;

@@ -26,6 +26,8 @@ class ReaderTools {
   static std::string Utf16ToUtf8(const Record& r, std::size_t at, std::size_t chars);
   // Single-byte text, up to its first NUL, in the game's own code page.
   static std::string AnsiToUtf8(const Record& r, std::size_t at, std::size_t count);
+  // `text.utf8` and `text.ansi` of single-byte text.
+  static void SetAnsiText(TextSpec& text, const Record& r, std::size_t at, std::size_t count);
 
   // `count` points at `at`, 16- or 32-bit; returns the index of the first.
   static std::int32_t ReadPoints(DisplayList& list, const Record& r, std::size_t at,

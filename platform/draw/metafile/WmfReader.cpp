@@ -292,6 +292,7 @@ void WmfReader::Font(const Record& r) {
   font.italic = r.U8(10) != 0;
   font.underline = r.U8(11) != 0;
   font.strikeOut = r.U8(12) != 0;
+  font.charset = r.U8(13);
   r.Need(18, 0);
   font.face = T::AnsiToUtf8(r, 18, std::min<std::size_t>(32, r.Size() - 18));
   ObjectSpec object{ObjectSpec::Kind::Font};
@@ -304,7 +305,7 @@ void WmfReader::Text(std::uint16_t function, const Record& r) {
   if (function == 0x0521) {  // TEXTOUT: length, text padded to words, y, x
     const std::uint16_t length = r.U16(0);
     const std::size_t after = 2 + (length + 1u) / 2 * 2;
-    text.utf8 = T::AnsiToUtf8(r, 2, length);
+    T::SetAnsiText(text, r, 2, length);
     text.at = {r.I16(after + 2), r.I16(after)};
     list_.Add(Op::Text, {list_.AddText(std::move(text))});
     return;
@@ -318,7 +319,7 @@ void WmfReader::Text(std::uint16_t function, const Record& r) {
     text.rect = {r.I16(8), r.I16(10), r.I16(12), r.I16(14)};
     textAt = 16;
   }
-  text.utf8 = T::AnsiToUtf8(r, textAt, length);
+  T::SetAnsiText(text, r, textAt, length);
   const std::size_t dxAt = textAt + (length + 1u) / 2 * 2;
   if (length > 0 && r.Size() >= dxAt + 2u * length) {
     text.dx.resize(length);

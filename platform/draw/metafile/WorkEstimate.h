@@ -7,6 +7,9 @@
 // cross, pixels covered, glyphs and bitmap pixels, each weighed by what cairo takes for it on
 // this kind of machine (bench/MetafileBench.cpp measures the real thing).
 
+#include <set>
+#include <string>
+
 #include "platform/Geometry.h"
 #include "platform/draw/metafile/Canvas.h"
 
@@ -28,9 +31,13 @@ class WorkEstimate : public Canvas {
   // Edges and the rows they cross, and the area of the box around them within the picture.
   double Edges(const Path& path, double widen) const;
   double Area(double l, double t, double r, double b) const;
+  // The pixels a fill of `path` (by the winding rule, or even-odd) covers at most, no more
+  // than `boxArea`, its box's.
+  double Covered(const Path& path, bool winding, double boxArea) const;
 
   Size size_;
   double ns_ = 0;
+  std::set<std::string> faces_;  // the faces met so far
 };
 
 }  // namespace platform::metafile

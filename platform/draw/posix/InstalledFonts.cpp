@@ -20,12 +20,14 @@ struct FcCharSetDeleter {
 using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 
 // The matched file when fontconfig's best match for `family` is that very family (or
-// `anyFamily`) and covers Cyrillic; "" otherwise.
-std::string Match(const std::string& family, bool anyFamily) {
+// `anyFamily`) and has every one of `chars`; "" otherwise. Fontconfig's aliases make the
+// best match for a family it lacks the metric-compatible face where one is installed
+// (Liberation Serif for Times New Roman).
+std::string Match(const std::string& family, std::u32string_view chars, bool anyFamily) {
   PatternPtr pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   std::unique_ptr<FcCharSet, FcCharSetDeleter> wanted(FcCharSetCreate());
-  for (char32_t c : kCyrillicProbe) FcCharSetAddChar(wanted.get(), c);
+  for (char32_t c : chars) FcCharSetAddChar(wanted.get(), c);
   FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -39,7 +41,7 @@ std::string Match(const std::string& family, bool anyFamily) {
       FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) != FcResultMatch) {
     return {};
   }
-  for (char32_t c : kCyrillicProbe) {
+  for (char32_t c : chars) {
     if (!FcCharSetHasChar(charset, c)) return {};
   }
   if (anyFamily) return reinterpret_cast<const char*>(file);
@@ -55,8 +57,12 @@ std::string Match(const std::string& family, bool anyFamily) {
 
 }  // namespace
 
-std::string InstalledFaceFile(const std::string& family) { return Match(family, false); }
+std::string InstalledFaceFile(const std::string& family, std::u32string_view chars) {
+  return Match(family, chars, false);
+}
 
-std::string AnyCyrillicFaceFile(const std::string& family) { return Match(family, true); }
+std::string AnyFaceFile(const std::string& family, std::u32string_view chars) {
+  return Match(family, chars, true);
+}
 
 }  // namespace platform

@@ -32,14 +32,14 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool CoversCyrillic(FT_Face face) {
-  return std::all_of(std::begin(kCyrillicProbe), std::end(kCyrillicProbe),
+bool Covers(FT_Face face, std::u32string_view chars) {
+  return std::all_of(chars.begin(), chars.end(),
                      [&](char32_t c) { return FT_Get_Char_Index(face, c) != 0; });
 }
 
-// The shipped faces that cover Cyrillic, by name, each named by its family or, for a cut other
-// than the plain one (Condensed, Bold), by family and style together, as Windows names them.
-std::vector<Face> ShippedFaces() {
+// The shipped faces that have every one of `chars`, by name, each named by its family or, for a cut
+// other than the plain one (Condensed, Bold), by family and style together, as Windows names them.
+std::vector<Face> ShippedFaces(std::u32string_view chars) {
   std::vector<std::string> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(kShippedFolder, error)) {
@@ -50,7 +50,7 @@ std::vector<Face> ShippedFaces() {
   std::vector<Face> faces;
   for (const std::string& file : files) {
     const FreeTypeFace face(file);
-    if (!face.Get() || !CoversCyrillic(face.Get())) continue;
+    if (!face.Get() || !Covers(face.Get(), chars)) continue;
     const std::string family = face.Get()->family_name ? face.Get()->family_name : "";
     const std::string style = face.Get()->style_name ? face.Get()->style_name : "";
     const bool plain = style.empty() || style == "Regular" || style == "Book";
@@ -61,16 +61,16 @@ std::vector<Face> ShippedFaces() {
 
 }  // namespace
 
-std::string InstalledFaceFile(const std::string& family) {
+std::string InstalledFaceFile(const std::string& family, std::u32string_view chars) {
   const std::string wanted = Lower(family);
-  for (const Face& face : ShippedFaces()) {
+  for (const Face& face : ShippedFaces(chars)) {
     if (face.family == wanted) return face.file;
   }
   return {};
 }
 
-std::string AnyCyrillicFaceFile(const std::string&) {
-  const std::vector<Face> faces = ShippedFaces();
+std::string AnyFaceFile(const std::string&, std::u32string_view chars) {
+  const std::vector<Face> faces = ShippedFaces(chars);
   return faces.empty() ? std::string() : faces.front().file;
 }
 

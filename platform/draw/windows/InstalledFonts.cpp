@@ -108,11 +108,12 @@ void AddShipped(std::vector<Face>& out) {
   }
 }
 
-bool CoversCyrillic(const std::filesystem::path& file) {
+// Whether the face has every one of `chars`.
+bool Covers(const std::filesystem::path& file, std::u32string_view chars) {
   const FreeTypeFace face(Narrow(file.wstring()));
-  return face.Get() &&
-         std::all_of(std::begin(kCyrillicProbe), std::end(kCyrillicProbe),
-                     [&](char32_t c) { return FT_Get_Char_Index(face.Get(), c) != 0; });
+  return face.Get() && std::all_of(chars.begin(), chars.end(), [&](char32_t c) {
+           return FT_Get_Char_Index(face.Get(), c) != 0;
+         });
 }
 
 // The system's faces first, then our own.
@@ -127,10 +128,10 @@ std::vector<Face> AllFaces() {
 
 }  // namespace
 
-std::string InstalledFaceFile(const std::string& family) {
+std::string InstalledFaceFile(const std::string& family, std::u32string_view chars) {
   const std::wstring wanted = Lower(Widen(family));
   for (const Face& face : AllFaces()) {
-    if (face.family == wanted && CoversCyrillic(face.file)) {
+    if (face.family == wanted && Covers(face.file, chars)) {
       return Narrow(face.file.wstring());
     }
   }
@@ -139,14 +140,14 @@ std::string InstalledFaceFile(const std::string& family) {
 
 // Windows has no notion of a closest face by name: the program's own faces come first, as
 // they are known to suit the layout.
-std::string AnyCyrillicFaceFile(const std::string&) {
+std::string AnyFaceFile(const std::string&, std::u32string_view chars) {
   std::vector<Face> faces = AllFaces();
   std::stable_partition(faces.begin(), faces.end(), [](const Face& f) {
     return f.file.parent_path().filename() == L"fonts" &&
            f.file.parent_path().parent_path() == ProgramFolder();
   });
   for (const Face& face : faces) {
-    if (CoversCyrillic(face.file)) return Narrow(face.file.wstring());
+    if (Covers(face.file, chars)) return Narrow(face.file.wstring());
   }
   return {};
 }
