@@ -29,7 +29,7 @@ class DeviceWatch {
 
  private:
   int fd_ = -1;
-  int folder_ = -1;  // watching /dev until /dev/input exists
+  [[maybe_unused]] int folder_ = -1;  // watching /dev until /dev/input exists (Linux only)
 };
 
 }  // namespace platform
