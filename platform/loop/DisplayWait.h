@@ -32,7 +32,7 @@ class DisplayWait {
  private:
   void* display_ = nullptr;
   int fd_ = -1;
-  int deviceFd_ = -1;
+  [[maybe_unused]] int deviceFd_ = -1;  // read by the POSIX wait alone
   bool touched_ = true;
 };
 
