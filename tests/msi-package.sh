@@ -82,7 +82,7 @@ cmp -s "$(find "$profile" -ipath '*/Installer/*/sharobros.ico' | head -n 1)" "$r
 
 # Explorer starts a shortcut in its working folder; `start` does the same. The copy the e2e
 # script makes is only where it starts from: the shortcut's folder is where the game runs.
-SDL_VIDEODRIVER=windows E2E_RUNNER="wine start /wait /unix" \
+SDL_VIDEODRIVER=windows E2E_RUNNER="wine start /wait /unix" E2E_DETACHED=1 \
   "$here/xvfb-e2e.sh" "$shortcut" "$installed" "$shots" none 1024x768 >"$work/e2e.log" ||
   { cat "$work/e2e.log"; fail "the installed game was not played through"; }
 # The chain won without its screenshots, which would be files of the player's in the folder.

@@ -62,7 +62,8 @@ until_true() {
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s ($tries tries)"
-    if [ -n "${gpid:-}" ] && ! kill -0 "$gpid" 2>/dev/null && ! "$@"; then
+    if [ -z "${E2E_DETACHED:-}" ] && [ -n "${gpid:-}" ] && ! kill -0 "$gpid" 2>/dev/null &&
+      ! "$@"; then
       fail "the game ended before the $what"
     fi
     sleep 0.1
@@ -188,7 +189,13 @@ level_shown() { shoot && shows level 200 70 160 50 && shows level 20 300 80 60; 
 # The middle of the screen, where every box opens, against the menu as it was first shown.
 box_shown() { shoot && menu_shown && ! like 1% menu-shot 300 296 200 30; }
 box_gone() { shoot && menu_shown && like 1% menu-shot 300 296 200 30; }
-ended() { ! kill -0 "$gpid" 2>/dev/null; }
+# E2E_DETACHED: the runner returns while the game goes on (wine's `start` of a shortcut), so
+# the game's end is told by its Windows process being gone, and the runner's status says nothing.
+if [ -n "${E2E_DETACHED:-}" ]; then
+  ended() { ! pgrep -f '[\\/]sharobros\.exe' >/dev/null; }
+else
+  ended() { ! kill -0 "$gpid" 2>/dev/null; }
+fi
 
 [[ "$game" == */* ]] || game="./$game"
 if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
@@ -332,7 +339,7 @@ pointer 404 496 && xdotool click 1  # ВЫХОД
 until_true "end of the game" ended
 status=0
 wait "$gpid" || status=$?
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+[ -n "${E2E_DETACHED:-}" ] || [ "$status" -eq 0 ] || fail "the game ended with status $status"
 screen_after=$(xdotool getdisplaygeometry)
 [ "$screen_after" = "$screen_before" ] || fail "the screen was $screen_before, is $screen_after"
 echo "1 passed, 0 failed"
