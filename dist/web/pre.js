@@ -20,22 +20,47 @@ Module.preRun.push(() => {
       }
       callback(error, set);
     });
+  // A storage that refuses (full, a private window) is said on the page; the game goes on.
+  const failed = (what, error) => {
+    console.error(what, error);
+    if (Module.onRecordError) Module.onRecordError(error);
+  };
+  // The folder goes to IndexedDB one sync at a time; one asked for meanwhile follows it.
+  let syncing = false;
+  let pending = false;
+  const sync = () => {
+    if (syncing) {
+      pending = true;
+      return;
+    }
+    syncing = true;
+    Module.sharobrosSaving = true;
+    FS.syncfs(false, error => {
+      syncing = false;
+      if (error) failed('kvor.dat was not kept:', error);
+      if (pending) {
+        pending = false;
+        sync();
+      } else {
+        Module.sharobrosSaving = false;
+      }
+    });
+  };
   // The game replaces kvor.dat atomically (a temporary file renamed over it); once the rename
-  // is done, the folder goes to IndexedDB.
+  // is done, the folder is synced.
   const rename = FS.rename;
   FS.rename = (from, to) => {
     rename(from, to);
-    if (to === record) {
-      Module.sharobrosSaving = (Module.sharobrosSaving || 0) + 1;
-      FS.syncfs(false, error => {
-        Module.sharobrosSaving--;
-        if (error) console.error('kvor.dat was not kept:', error);
-      });
-    }
+    if (to === record) sync();
   };
+  // A phone may end a hidden page without unloading it: the folder is synced as it is hidden.
+  addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') sync();
+  });
+  addEventListener('pagehide', sync);
   addRunDependency('sharobros-record');
   FS.syncfs(true, error => {
-    if (error) console.error('kvor.dat could not be read back:', error);
+    if (error) failed('kvor.dat could not be read back:', error);
     FS.chdir(folder);
     removeRunDependency('sharobros-record');
   });
