@@ -96,8 +96,8 @@ function placeNotes() {
       else style.bottom = '0';
       note.classList.add('bar');
     } else {
+      // Over the top edge: the ball and the finger are at the bottom.
       note.classList.add('over');
-      if (note === storageNote) { style.top = 'auto'; style.bottom = '0'; style.right = '0'; }
     }
   }
 }
