@@ -328,8 +328,18 @@ async function scenario(browser, server, run, shots) {
     await step('first level with the server stopped', levelShown('dramt'));
     await keep('0-offline-level');
     await server.start();
+    // A new version: the next visit, in a new tab, has all of it and only its cache is left.
+    const seen = await nextVersion(page, server);
+    await open();
     await load();
-    await step('greeting with the server back', greeting);
+    await step('greeting of the next version', greeting);
+    seen.push(await page.evaluate(pageVersion), await page.evaluate(() => caches.keys()));
+    const want = [['Шароброс', ''], ['Шароброс', ''], ['Шароброс (2)', '2']];
+    if (JSON.stringify(seen.slice(0, 3)) !== JSON.stringify(want) || seen[3].length !== 1 ||
+        !seen[3][0].startsWith('sharobros-next-')) {
+      throw new Failure(`${run.name}: versions seen (reloaded, the new worker waiting, the next visit; ` +
+                        `the caches): ${JSON.stringify(seen)}`);
+    }
   }
   if (run.insecure) {
     const worker = await page.evaluate(() => 'serviceWorker' in navigator);
@@ -618,6 +628,37 @@ async function installable(page, run) {
   if (wrong.length) throw new Failure(`${run.name}: the manifest: ${wrong.join('; ')}`);
 }
 
+// The version of the page a tab shows: index.html's title and a property page.css sets.
+function pageVersion() {
+  return [document.title, getComputedStyle(document.documentElement).getPropertyValue('--version').trim()];
+}
+
+// A new version put on the server (it differs in index.html's title and in page.css, and
+// scripts/web/offline lists it anew): the open page, reloaded, goes on with the old one, all
+// of it, while the browser installs the new one's worker beside the old; the tab is closed.
+// Returns the versions seen. The server serves the new version from now on.
+async function nextVersion(page, server) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-next-'));
+  server.left.push(dir);
+  fs.cpSync(server.dir, dir, { recursive: true });
+  const index = path.join(dir, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Шароброс</title>',
+                                                                 '<title>Шароброс (2)</title>'));
+  fs.appendFileSync(path.join(dir, 'page.css'), 'html { --version: 2; }\n');
+  execFileSync(path.join(root, 'scripts/web/offline'), [dir, 'next']);
+  await server.stop();
+  await server.start(dir);
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  const reloaded = await page.evaluate(pageVersion);
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration && registration.waiting;
+  }, { timeout: LIMIT });
+  const waiting = await page.evaluate(pageVersion);
+  await page.close();
+  return [reloaded, waiting];
+}
+
 async function main() {
   // One server for all runs, on one port (a page's storage and worker are its origin's); the
   // installed run stops it and starts it again.
@@ -626,8 +667,17 @@ async function main() {
   const port = new URL(current.url).port;
   const server = {
     url: current.url,
-    stop: () => current.stop(),
-    start: async () => { current = await serve(dir, port); },
+    dir,
+    left: [],  // other folders served meanwhile
+    serving: dir,  // null while stopped
+    stop: async () => {
+      await current.stop();
+      server.serving = null;
+    },
+    start: async (from = dir) => {
+      current = await serve(from, port);
+      server.serving = from;
+    },
   };
   let passed = 0, failed = 0;
   try {
@@ -656,10 +706,15 @@ async function main() {
       } finally {
         await browser.close();
         fs.rmSync(profile, { recursive: true, force: true });
+        if (server.serving !== dir) {
+          await server.stop();
+          await server.start();
+        }
       }
     }
   } finally {
     await current.stop();
+    for (const left of server.left) fs.rmSync(left, { recursive: true, force: true });
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
