@@ -460,7 +460,8 @@ async function scenario(browser, server, run, shots) {
   let record;
   if (run.closed) {
     // The tab closed as soon as the record is written, as a player may do, and opened again.
-    const at = await written;
+    const at = await Promise.race([written, new Promise(r => setTimeout(r, LIMIT))]);
+    if (!at) throw new Failure(`${run.name}: no record written within ${LIMIT / 1000} s of the win`);
     const closing = Date.now();
     await page.close();
     console.log(`${run.name}: the tab closed ${closing - at} ms after the record was written`);
@@ -653,7 +654,7 @@ async function nextVersion(page, server) {
   await page.waitForFunction(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return registration && registration.waiting;
-  }, { timeout: LIMIT });
+  }, { timeout: LIMIT, polling: 100 });
   const waiting = await page.evaluate(pageVersion);
   await page.close();
   return [reloaded, waiting];
