@@ -90,7 +90,7 @@ function placeNotes() {
       note.classList.add('bar');
     } else if (top >= 40) {
       style.left = '0';
-      style.right = '96px';
+      style.right = '48px';
       style.height = `${Math.floor(top)}px`;
       if (note === touchNote) style.top = '0';
       else style.bottom = '0';

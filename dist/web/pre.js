@@ -73,11 +73,11 @@ Module.preRun.push(() => {
     });
   };
   // The game replaces kvor.dat atomically (a temporary file renamed over it); once the rename
-  // is done, the record is written.
+  // is done, the record is written. The game names it relative to its folder.
   const rename = FS.rename;
   FS.rename = (from, to) => {
     rename(from, to);
-    if (to === record) write();
+    if (PATH_FS.resolve(to) === record) write();
   };
   // A phone may end a hidden page without unloading it: the record, if it has changed since it
   // was last kept, is written again as the page is hidden.

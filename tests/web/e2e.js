@@ -10,6 +10,7 @@
 // limit), never a fixed time. Screenshots of each step stay in SHOT_DIR/RUN/.
 //   node e2e.js PAGE_DIR SHOT_DIR REPLAY   (REPLAY: the Linux sharobros-replay; NODE_PATH finds
 //                                          puppeteer-core; scripts/web/test)
+//   E2E_RUNS=dpr1,touch   only those runs
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -334,7 +335,7 @@ async function scenario(browser, server, run, shots) {
     await load();
     await step('greeting of the next version', greeting);
     seen.push(await page.evaluate(pageVersion), await page.evaluate(() => caches.keys()));
-    const want = [['Шароброс', ''], ['Шароброс', ''], ['Шароброс (2)', '2']];
+    const want = [['', ''], ['', ''], ['2', '2']];
     if (JSON.stringify(seen.slice(0, 3)) !== JSON.stringify(want) || seen[3].length !== 1 ||
         !seen[3][0].startsWith('sharobros-next-')) {
       throw new Failure(`${run.name}: versions seen (reloaded, the new worker waiting, the next visit; ` +
@@ -461,7 +462,10 @@ async function scenario(browser, server, run, shots) {
   if (run.closed) {
     // The tab closed as soon as the record is written, as a player may do, and opened again.
     const at = await Promise.race([written, new Promise(r => setTimeout(r, LIMIT))]);
-    if (!at) throw new Failure(`${run.name}: no record written within ${LIMIT / 1000} s of the win`);
+    if (!at) {
+      await keep('failed');
+      throw new Failure(`${run.name}: no record written within ${LIMIT / 1000} s of the win`);
+    }
     const closing = Date.now();
     await page.close();
     console.log(`${run.name}: the tab closed ${closing - at} ms after the record was written`);
@@ -629,12 +633,14 @@ async function installable(page, run) {
   if (wrong.length) throw new Failure(`${run.name}: the manifest: ${wrong.join('; ')}`);
 }
 
-// The version of the page a tab shows: index.html's title and a property page.css sets.
+// The version of the page a tab shows: an attribute of index.html's and a property page.css
+// sets (the game sets the page's title).
 function pageVersion() {
-  return [document.title, getComputedStyle(document.documentElement).getPropertyValue('--version').trim()];
+  return [document.documentElement.dataset.version || '',
+          getComputedStyle(document.documentElement).getPropertyValue('--version').trim()];
 }
 
-// A new version put on the server (it differs in index.html's title and in page.css, and
+// A new version put on the server (it differs in index.html and in page.css, and
 // scripts/web/offline lists it anew): the open page, reloaded, goes on with the old one, all
 // of it, while the browser installs the new one's worker beside the old; the tab is closed.
 // Returns the versions seen. The server serves the new version from now on.
@@ -643,8 +649,8 @@ async function nextVersion(page, server) {
   server.left.push(dir);
   fs.cpSync(server.dir, dir, { recursive: true });
   const index = path.join(dir, 'index.html');
-  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Шароброс</title>',
-                                                                 '<title>Шароброс (2)</title>'));
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<html lang="ru">',
+                                                                 '<html lang="ru" data-version="2">'));
   fs.appendFileSync(path.join(dir, 'page.css'), 'html { --version: 2; }\n');
   execFileSync(path.join(root, 'scripts/web/offline'), [dir, 'next']);
   await server.stop();
@@ -682,7 +688,8 @@ async function main() {
   };
   let passed = 0, failed = 0;
   try {
-    for (const run of runs) {
+    const only = process.env.E2E_RUNS && process.env.E2E_RUNS.split(',');
+    for (const run of runs.filter(r => !only || only.includes(r.name))) {
       const shots = path.join(shotRoot, run.name);
       fs.rmSync(shots, { recursive: true, force: true });
       fs.mkdirSync(shots, { recursive: true });
