@@ -46,6 +46,7 @@ Module.preRun.push(() => {
     writing = true;
     Module.sharobrosSaving = true;
     const done = error => {
+      if (!writing) return;  // a transaction that failed as it was sent is also aborted
       writing = false;
       if (error) failed('kvor.dat was not kept:', error);
       else kept = entry.timestamp.getTime();

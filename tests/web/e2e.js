@@ -27,7 +27,8 @@ const LIMIT = Number(process.env.E2E_LIMIT || 30) * 1000;  // ms for any one ste
 //              screen and the picture follows at the screen's size; the hit is heard;
 //   insecure   served from a host that is not a secure origin, so the browser refuses service
 //              workers, and with no Web Audio at all: it plays online and silent; the storage
-//              refuses to keep the record: the page says so and the game goes on;
+//              refuses to keep the record: the page says so, the game goes on, and the record
+//              is gone after a reload;
 //   closed     on a phone, full screen from a tap, the touch note beside the picture; the hit is
 //              heard; the tab closed at once after the chain is won keeps the record.
 const runs = [
@@ -309,7 +310,7 @@ async function scenario(browser, server, run, shots) {
   if (size.width !== run.width * run.dpr || size.height !== run.height * run.dpr) {
     throw new Failure(`${run.name}: the canvas is ${size.width} x ${size.height}, not at the device's pixels`);
   }
-  await page.evaluate(d => sharobrosTest.addRef('hit', d, true), hitReference(size.width, size.height));
+  const hit = hitReference(size.width, size.height);
   const touchLine = await page.evaluate(() => !document.getElementById('touch-note').hidden);
   if (touchLine !== run.touch) {
     throw new Failure(`${run.name}: the line for players without a mouse is ${touchLine ? '' : 'not '}shown`);
@@ -361,6 +362,7 @@ async function scenario(browser, server, run, shots) {
     await keep('1-greeting-full-screen');
   }
 
+  await page.evaluate(d => sharobrosTest.addRef('hit', d, true), hit);
   if (!run.touch) await point(100, 300);  // where no button is, so no hover look is drawn
   await enter();
   await step('menu after the greeting', menuShown);
@@ -436,10 +438,18 @@ async function scenario(browser, server, run, shots) {
   await step('menu after Alt+F4', menuShown);
   await keep('7-menu-again');
 
-  // The browser's storage refuses the record from now on (no room at all).
+  // The browser's storage refuses the record from now on, as a full one does: the transaction
+  // that would write it is aborted. (Chromium's quota override leaves this headless one's
+  // quota as it is.)
   if (run.insecure) {
-    const cdp = await page.target().createCDPSession();
-    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(url).origin, quotaSize: 0 });
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        this.transaction.abort();
+        return request;
+      };
+    });
   }
   // The moment the won chain's record is written, in the clock of this machine.
   const written = run.closed && page.evaluate(() => new Promise(resolve => {
