@@ -246,7 +246,7 @@ async function scenario(browser, server, run, shots) {
       if (Date.now() > deadline) {
         await page.screenshot({ path: path.join(shots, 'failed.png') }).catch(() => {});
         throw new Failure(`${run.name}: no ${what} within ${LIMIT / 1000} s\n` +
-                          consoleLines.slice(-10).join('\n'));
+                          consoleLines.slice(-(Number(process.env.E2E_LINES) || 10)).join('\n'));
       }
       await new Promise(r => setTimeout(r, 50));
     }
