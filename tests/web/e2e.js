@@ -11,6 +11,7 @@
 //   node e2e.js PAGE_DIR SHOT_DIR REPLAY   (REPLAY: the Linux sharobros-replay; NODE_PATH finds
 //                                          puppeteer-core; scripts/web/test)
 //   E2E_RUNS=dpr1,touch   only those runs
+//   E2E_LINES=N           the page's last N console lines with a failure (10)
 'use strict';
 const fs = require('fs');
 const os = require('os');
