@@ -10,11 +10,12 @@
 # own explanation stays in STRESS_DIR) and then the failures per test; exit 1 when any failed.
 # Usage: tests/stress-real-window.sh ROUNDS [BUILD_DIR] (default build). A test that skips
 # (a tool missing) counts as a failure here: the stress run is for machines that have them all.
+# STRESS_ONLY=REGEX runs only the tests whose names match it.
 set -euo pipefail
 rounds=${1:?usage: stress-real-window.sh ROUNDS [BUILD_DIR]}
 build=$(cd "${2:-build}" && pwd)
 out=${STRESS_DIR:-$build/stress}
-mapfile -t tests < <(ctest --test-dir "$build" -N -L '^real-window$' |
+mapfile -t tests < <(ctest --test-dir "$build" -N -L '^real-window$' -R "${STRESS_ONLY:-.}" |
   sed -n 's/^ *Test *#[0-9]*: //p')
 [ "${#tests[@]}" -gt 0 ] || { echo "no real-window tests in $build"; exit 1; }
 rm -rf "$out"

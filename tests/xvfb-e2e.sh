@@ -205,8 +205,11 @@ if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
     WAYLAND_DISPLAY=wayland-e2e WAYLAND_DEBUG=client exec env -u DISPLAY "$game") \
     >"$work/game.log" 2>&1 &
 else
+  # SDL's log of the events it hands the game (all but the pointer's moves) shows, when a
+  # step fails, what input reached the game.
   # shellcheck disable=SC2086  # the runner is a command and its arguments
-  (cd "$work/data" && SDL_AUDIODRIVER=dummy exec ${E2E_RUNNER:-} "$game") >"$work/game.log" 2>&1 &
+  (cd "$work/data" && SDL_AUDIODRIVER=dummy SDL_EVENT_LOGGING=1 exec ${E2E_RUNNER:-} "$game") \
+    >"$work/game.log" 2>&1 &
 fi
 gpid=$!
 pids+=("$gpid")
@@ -252,7 +255,15 @@ if { [ "$wm" = weston ] || [ "$wm" = kwin ]; } && [ -x "$replay" ]; then
   like 3% menu-ref 216 16 377 529 || fail "the menu's captions differ from the replay's picture"
 fi
 
-pointer 400 144 && xdotool click 1  # НОВАЯ ИГРА
+pointer 400 144
+if [ "$wm" = none ]; then
+  # A click that comes with the focus acts as well: the focus is taken away, and given back
+  # together with the click, as a window manager that focuses on click does.
+  xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+  xdotool windowfocus "$win" click 1  # НОВАЯ ИГРА
+else
+  xdotool click 1  # НОВАЯ ИГРА
+fi
 # The ball follows the pointer to where it is thrown from (below) while the level comes up.
 pointer 100 380
 until_true "first level" level_shown

@@ -81,6 +81,10 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
   // Alt+F4 reaches the windows as a key. Windows would turn it into a close request as well,
   // and the game would act on it twice: give up the game, then end the program from the menu.
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+  // A click that gives the window the focus acts as well, as on Windows. Without this SDL's X11
+  // path drops a click it reads within 10 ms of the focus coming in, which on a busy machine,
+  // or with a window manager that focuses on click, is a click that simply comes together with it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw Exception(std::string("Cannot start SDL: ") + SDL_GetError());
   }
