@@ -15,12 +15,19 @@ namespace {
 
 // Gives the page back to the browser until `milliseconds` have passed (never, when negative),
 // or until the page wakes the game: SDL has queued an event, or the page's size has changed.
+// The pointer's moves wake it no sooner than 25 ms after the first of them, and not at all when
+// it is to wake by then anyway: a mouse sends sixty a second, and each wake is an Asyncify
+// rewind and unwind of the game's stack and a picture drawn, where the game's own ticks draw
+// forty a second. The moves wait in SDL's queue and are all read at once.
 EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
   return await new Promise(resolve => {
+    const due = milliseconds >= 0 ? performance.now() + milliseconds : Infinity;
     let timer = 0;
+    let moved = 0;
     Module.sharobrosWake = woken => {
       clearTimeout(timer);
-      Module.sharobrosWake = null;
+      clearTimeout(moved);
+      Module.sharobrosWake = Module.sharobrosMoved = null;
       resolve(woken);
       // The game runs on now until it waits again or its main returns. A main that returns
       // after having waited is not seen to (Emscripten calls exit only for a main that returns
@@ -36,14 +43,21 @@ EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
         }
       });
     };
+    Module.sharobrosMoved = () => {
+      if (!moved && due - performance.now() > 25) moved = setTimeout(() => Module.sharobrosWake(1), 25);
+    };
     if (milliseconds >= 0) {
       timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
     }
   });
 });
 
-int WakeOnEvent(void*, SDL_Event*) {
-  EM_ASM({ if (Module.sharobrosWake) Module.sharobrosWake(1); });
+int WakeOnEvent(void*, SDL_Event* event) {
+  if (event->type == SDL_MOUSEMOTION || event->type == SDL_FINGERMOTION) {
+    EM_ASM({ if (Module.sharobrosMoved) Module.sharobrosMoved(); });
+  } else {
+    EM_ASM({ if (Module.sharobrosWake) Module.sharobrosWake(1); });
+  }
   return 0;
 }
 
@@ -77,9 +91,15 @@ DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  if (width != PageWidth() || height != PageHeight()) {
-    SDL_SetWindowSize(window, PageWidth(), PageHeight());
-    return {true, false};
+  const int pageWidth = PageWidth();
+  const int pageHeight = PageHeight();
+  if (width != pageWidth || height != pageHeight) {
+    SDL_SetWindowSize(window, pageWidth, pageHeight);
+    SDL_GetWindowSize(window, &width, &height);
+    if (width == pageWidth && height == pageHeight) return {true, false};
+    // A window SDL holds full screen keeps its size until SDL hears that the page has left
+    // full screen, and the page tells that only while the game waits: the game waits as it
+    // would, and the size is taken at the next wake.
   }
   const double milliseconds = microseconds < 0 ? -1.0 : static_cast<double>(microseconds) / 1000.0;
   return {SleepUntilWoken(milliseconds) != 0, false};
