@@ -97,7 +97,7 @@ BENCHMARK(CairoAloneRectangles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(HostileMetafile)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The estimate held to the real thing: every export of tests/metafiles (23), a slide's radial
+// The estimate held to the real thing: every export of tests/metafiles (26), a slide's radial
 // gradient (GradientRings) and every hostile file (8), in that order, read with no budget,
 // estimated, and drawn at 1600 x 1200. `ratio` is the estimate over the drawing's CPU time: under 1
 // the estimate falls short, far over 1 it refuses files that draw in time. A file is refused when
@@ -153,6 +153,6 @@ void MetafileEstimate(benchmark::State& state) {
   state.counters["ratio"] = drawCpu > 0 ? estimate / drawCpu : -1;
   state.counters["refused"] = estimate > platform::Metafile::kWorkBudgetNanoseconds / 1e6;
 }
-BENCHMARK(MetafileEstimate)->DenseRange(0, 31)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MetafileEstimate)->DenseRange(0, 34)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -719,7 +719,7 @@ InkShape RedShape(const Bitmap& b) {
   return s;
 }
 
-enum class Glyph { BracketTop, Delta, CheckMark, Bullet, Nothing };
+enum class Glyph { BracketTop, Delta, CheckMark, Bullet, Ellipsis, Nothing };
 struct SymbolCase {
   const char* name;
   std::string file;
@@ -763,6 +763,9 @@ std::vector<SymbolCase> SymbolCases() {
       {"WmfTextOutWingdingsCheckMark", SymbolWmf("Wingdings", kSymbolCharset, "\xFC", false),
        Glyph::CheckMark},
       {"EmfOpenSymbolPrivateUseBullet", SymbolEmf(u"OpenSymbol", 1, u"\xE008"), Glyph::Bullet},
+      // The equation editors' second face: its "L" is the ellipsis on the axis (U+22EF).
+      {"WmfTextOutMtExtraEllipsis", SymbolWmf("MT Extra", kSymbolCharset, "L", false),
+       Glyph::Ellipsis},
       // A symbol face we know nothing of, and lacking: its codes are no letters at all.
       {"WmfUnknownSymbolFaceDrawsNoLetters",
        SymbolWmf("No Such Dingbats", kSymbolCharset, "\xE9\xEA\xFC", false), Glyph::Nothing},
@@ -799,6 +802,23 @@ TEST_P(MetafileSymbol, CodesAreDrawnAsTheFacesGlyphs) {
       EXPECT_NEAR(static_cast<double>(s.Width()) / s.Height(), 1.0, 0.2);
       EXPECT_GT(s.count, 0.6 * s.Width() * s.Height());
       break;
+    case Glyph::Ellipsis: {  // ⋯: three dots side by side (an L is one stroke and a foot)
+      EXPECT_GT(s.Width(), 3 * s.Height());
+      const Bitmap& b = *Load(c.file).Pixels();
+      int dots = 0;
+      bool inDot = false;
+      for (int x = s.left; x <= s.right; ++x) {
+        bool any = false;
+        for (int y = s.top; y <= s.bottom; ++y) {
+          const std::uint32_t p = Rgb(b, x, y);
+          any = any || static_cast<int>(p >> 16) - static_cast<int>(p & 0xFF) > 128;
+        }
+        dots += any && !inDot;
+        inDot = any;
+      }
+      EXPECT_EQ(dots, 3);
+      break;
+    }
     case Glyph::Nothing:
       break;
   }

@@ -277,11 +277,14 @@ class WmfWriter {
     return Words(0x02FA,
                  {style, width, 0, static_cast<int>(c & 0xFFFF), static_cast<int>(c >> 16)});
   }
-  // CREATEFONTINDIRECT: `height` pixels (a negative LOGFONT height) of `face` in `charset`.
-  WmfWriter& Font(int height, const std::string& face, int charset = 0) {
+  // CREATEFONTINDIRECT: `height` pixels (a negative LOGFONT height) of `face` in `charset`, of
+  // `weight`, italic when asked.
+  WmfWriter& Font(int height, const std::string& face, int charset = 0, int weight = 400,
+                  bool italic = false) {
     ByteBuffer r;
-    r.U16(static_cast<std::uint32_t>(-height)).U16(0).U16(0).U16(0).U16(400);
-    r.U8(0).U8(0).U8(0).U8(static_cast<std::uint32_t>(charset)).U32(0);
+    r.U16(static_cast<std::uint32_t>(-height)).U16(0).U16(0).U16(0);
+    r.U16(static_cast<std::uint32_t>(weight));
+    r.U8(italic).U8(0).U8(0).U8(static_cast<std::uint32_t>(charset)).U32(0);
     r.s += face + std::string(32 - face.size(), '\0');
     return Record(0x02FB, r.s);
   }

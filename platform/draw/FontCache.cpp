@@ -29,15 +29,15 @@ const std::map<std::string, std::vector<std::string>> kFallbacks = {
 
 }  // namespace
 
-std::string FontFileFor(const std::string& family, std::u32string_view chars) {
+std::string FontFileFor(const std::string& family, std::u32string_view chars, FaceStyle style) {
   std::vector<std::string> candidates{family};
   if (auto it = kFallbacks.find(family); it != kFallbacks.end()) {
     candidates.insert(candidates.end(), it->second.begin(), it->second.end());
   }
   for (const auto& candidate : candidates) {
-    if (std::string file = InstalledFaceFile(candidate, chars); !file.empty()) return file;
+    if (std::string file = InstalledFaceFile(candidate, chars, style); !file.empty()) return file;
   }
-  if (std::string file = AnyFaceFile(family, chars); !file.empty()) return file;
+  if (std::string file = AnyFaceFile(family, chars, style); !file.empty()) return file;
   throw Exception("No installed font covers Cyrillic for \"" + family + "\"");
 }
 

@@ -41,7 +41,9 @@ class FontCache {
 };
 
 // The file of the face for `family`: the family itself or one of its stand-ins, whichever
-// is installed first and has every one of `chars` (InstalledFonts.h).
-std::string FontFileFor(const std::string& family, std::u32string_view chars = kCyrillicProbe);
+// is installed first and has every one of `chars` (InstalledFonts.h), in the cut asked for
+// where the family has it.
+std::string FontFileFor(const std::string& family, std::u32string_view chars = kCyrillicProbe,
+                        FaceStyle style = {});
 
 }  // namespace platform

@@ -387,21 +387,34 @@ const CairoCanvas::Face* CairoCanvas::FaceFor(const std::string& file, bool bold
   }
   made.ft = owned->Get();
   (void)owned.release();
-  if (bold) cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
+  // Only a face that is not bold itself: a bold cut emboldened again comes out much heavier
+  // than the author saw.
+  if (bold && !(made.ft->style_flags & FT_STYLE_FLAG_BOLD))
+    cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
   made.face.reset(face);
   return &made;
 }
 
 const std::string& CairoCanvas::FileFor(const std::string& family, std::u32string_view chars,
-                                        bool named) {
-  std::string key = family + (named ? "\1" : "\2");
+                                        Lookup lookup, FaceStyle style) {
+  std::string key = family;
+  key += static_cast<char>(1 + static_cast<int>(lookup) * 4 + style.bold * 2 + style.italic);
   for (const char32_t c : chars) AppendUtf8(key, c);
   if (auto it = files_.find(key); it != files_.end()) return it->second;
   std::string file;
   try {
-    file = named ? InstalledFaceFile(family, U"")
-                 : FontFileFor(family.empty() ? "MS Sans Serif" : family,
-                               chars.empty() ? kCyrillicProbe : chars);
+    switch (lookup) {
+      case Lookup::Named:
+        file = InstalledFaceFile(family, chars, style);
+        break;
+      case Lookup::Offered:
+        file = AnyFaceFile(family, chars, style);
+        break;
+      case Lookup::Covering:
+        file = FontFileFor(family.empty() ? "MS Sans Serif" : family,
+                           chars.empty() ? kCyrillicProbe : chars, style);
+        break;
+    }
   } catch (const Exception&) {
     // No face for it: its text is left out, the rest still drawn.
   }
@@ -410,6 +423,8 @@ const std::string& CairoCanvas::FileFor(const std::string& family, std::u32strin
 
 double CairoCanvas::Text(const TextDraw& d) {
   const bool bold = d.font->weight >= 600;
+  // The family's own bold and italic cuts where it has them, as Windows picks them.
+  const FaceStyle style{bold, d.font->italic};
   const SymbolCharset::Table table = SymbolCharset::Of(*d.font);
   if (table == SymbolCharset::Table::None || !Ok() || !d.text->glyphs.empty()) {
     if (!Ok()) return Text(d, nullptr);
@@ -417,18 +432,23 @@ double CairoCanvas::Text(const TextDraw& d) {
     // New Roman), which need not cover Cyrillic: the face for Cyrillic is often broader and
     // heavier (DejaVu Serif) than what the author saw.
     if (d.text->glyphs.empty() && OnlyLatin(d.text->utf8)) {
-      if (const Face* face = FaceFor(FileFor(d.font->face, U"A", false), bold)) {
+      if (const Face* face = FaceFor(FileFor(d.font->face, U"A", Lookup::Covering, style), bold)) {
         return Text(d, face);
       }
     }
-    return Text(d, FaceFor(FileFor(d.font->face, U"", false), bold));
+    return Text(d, FaceFor(FileFor(d.font->face, U"", Lookup::Covering, style), bold));
   }
   std::u32string codes = SymbolCharset::Codes(*d.text);
   TextSpec text = *d.text;
   TextDraw draw = d;
   draw.text = &text;
-  // The face itself where it is installed, drawing its own codes.
-  if (const Face* own = FaceFor(FileFor(d.font->face, U"", true), bold)) {
+  // The face itself where it is installed, drawing its own codes; else the stand-in the
+  // system offers for it, where that is a symbol face too.
+  const Face* own = FaceFor(FileFor(d.font->face, U"", Lookup::Named, style), bold);
+  const Face* offered =
+      own ? nullptr : FaceFor(FileFor(d.font->face, U"", Lookup::Offered, style), bold);
+  if (offered && FT_Select_Charmap(offered->ft, FT_ENCODING_MS_SYMBOL) == 0) own = offered;
+  if (own) {
     const FT_Face ft = own->ft;
     const bool symbolMap = FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0;
     const auto index = [&](char32_t c) {
@@ -441,6 +461,9 @@ double CairoCanvas::Text(const TextDraw& d) {
       const FT_UInt g = index(c);
       text.glyphs.push_back(g != 0 ? g : blank);
     }
+    // The same face may draw Unicode text too (Greek through the table), which cairo looks up
+    // in the face's current character map.
+    FT_Select_Charmap(ft, FT_ENCODING_UNICODE);
     return Text(draw, own);
   }
   // Else through the encoding's table to Unicode, in a face that has those characters: the
@@ -451,11 +474,11 @@ double CairoCanvas::Text(const TextDraw& d) {
     if (c != 0 && c != 0x20 && wanted.find(c) == std::u32string::npos) wanted.push_back(c);
   }
   std::sort(wanted.begin(), wanted.end());
-  const Face* face = FaceFor(FileFor(d.font->face, wanted, false), bold);
+  const Face* face = FaceFor(FileFor(d.font->face, wanted, Lookup::Covering, style), bold);
   text.utf8.clear();
   text.ansi.clear();
   for (const char32_t c : codes) AppendUtf8(text.utf8, c == 0 || !face ? U' ' : c);
-  if (!face) face = FaceFor(FileFor(d.font->face, U"", false), bold);
+  if (!face) face = FaceFor(FileFor(d.font->face, U"", Lookup::Covering, style), bold);
   return Text(draw, face);
 }
 
@@ -489,7 +512,8 @@ double CairoCanvas::Text(const TextDraw& d, const Face* face) {
   cairo_rotate(cr_, -font.escapement / 10.0 * std::numbers::pi / 180);
   cairo_matrix_t fontMatrix;
   cairo_matrix_init_scale(&fontMatrix, emX, em);
-  if (font.italic) fontMatrix.xy = -0.2 * em;
+  // Slanted only where the face is not an italic cut itself.
+  if (font.italic && !(ft->style_flags & FT_STYLE_FLAG_ITALIC)) fontMatrix.xy = -0.2 * em;
   // The size the glyphs come out at, each way, within what FreeType can make.
   cairo_matrix_t ctm, device;
   cairo_get_matrix(cr_, &ctm);

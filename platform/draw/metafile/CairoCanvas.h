@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/Geometry.h"
+#include "platform/draw/InstalledFonts.h"
 #include "platform/draw/metafile/Canvas.h"
 
 typedef struct FT_FaceRec_* FT_Face;
@@ -56,19 +57,24 @@ class CairoCanvas : public Canvas {
   // `bounds` (l t r b) and the clip.
   template <class Draw>
   void Xor(const std::array<double, 4>& bounds, Draw draw);
-  // The face in `file` (none for ""), made once.
+  // The face in `file` (none for ""), made once; emboldened where `bold` and it is not.
   const Face* FaceFor(const std::string& file, bool bold);
-  // The file for text in `family`, looked up once: `named`, that very family's whatever it
-  // covers (a symbol face); else the face for it that has every one of `chars`, or where
-  // `chars` is empty, Cyrillic, as the game's own text (FontCache.h).
-  const std::string& FileFor(const std::string& family, std::u32string_view chars, bool named);
+  enum class Lookup : std::uint8_t {
+    Named,     // that very family, whatever it covers (a symbol face)
+    Offered,   // whichever face the system offers for the family (its stand-in)
+    Covering,  // the face for it that has every one of `chars`, or where `chars` is empty,
+               // Cyrillic, as the game's own text (FontCache.h)
+  };
+  // The file for text in `family`, in the cut `style` where there is one, looked up once.
+  const std::string& FileFor(const std::string& family, std::u32string_view chars, Lookup lookup,
+                             FaceStyle style);
   // Text in `face` (none: only its advance).
   double Text(const TextDraw& text, const Face* face);
 
   cairo_t* cr_;
   Size size_;
   Clip clip_;
-  std::map<std::string, Face> faces_;         // by file, and whether made bold
+  std::map<std::string, Face> faces_;         // by file, and whether asked bold
   std::map<std::string, std::string> files_;  // by what FileFor was asked
   const Bitmap* patternOf_ = nullptr;
   Rgb patternColours_[2]{};

@@ -75,6 +75,31 @@ constexpr std::array<Row, 14> kWingdings{{
      0x2612, 0x2611, 0},
 }};
 
+// MT Extra from 0x20 to 0xFF, the equation editors' second symbol face, after Design Science's
+// published encoding. Its accents are drawn by their spacing forms, and its extenders of
+// horizontal brackets and arrows as the horizontal line extension; the pieces it has in the
+// private-use area and the arrows over letters are left out (0).
+constexpr std::array<Row, 14> kMtExtra{{
+    {0x20, 0, 0, 0x60, 0x2C6, 0x2DC, 0x2D9, 0, 0x2323, 0x2322, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0x23AF, 0x23AF, 0, 0, 0, 0, 0x223C, 0x2243, 0x22B2, 0x226A, 0x22B3, 0x226B},
+    {0x225C, 0x2259, 0x2250, 0x2210, 0x19B, 0, 0, 0, 0, 0x2229, 0x2127, 0x2026, 0x22EF, 0x22EE,
+     0x22F0, 0x22F1},
+    {0x2225, 0x2235, 0x2221, 0x2222, 0, 0x222A, 0x25B3, 0x25A1, 0x25AD, 0x25B1, 0x2197, 0x2199, 0,
+     0x2198, 0x2196, 0},
+    {0x2035, 0x21A6, 0x2195, 0x21D5, 0x25CB, 0x2299, 0x227B, 0, 0x210F, 0, 0, 0, 0x2113, 0x2213, 0,
+     0x2218},
+    {0x227A, 0, 0, 0, 0, 0x23AF, 0, 0, 0, 0, 0, 0x23DF, 0, 0x23DE, 0, 0},
+    {0x21C4, 0, 0, 0x21CC, 0, 0, 0x21C0, 0x21BD, 0x23AF, 0, 0, 0, 0, 0, 0, 0},
+    {},
+    {0, 0x211D, 0x2124, 0x2102, 0x211A, 0x2115, 0, 0x301A, 0x301B, 0, 0, 0, 0, 0, 0, 0},
+    {},
+    {},
+    {},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0x160, 0xDD, 0xDE, 0xD0, 0x161, 0xFD, 0xFE, 0xF0},
+    {0xFB01, 0xFB02, 0x131, 0xB9, 0xB2, 0xB3, 0xBD, 0xBC, 0xBE, 0x2044, 0xA6, 0x2DD, 0x2D8, 0x2C7,
+     0x2DA, 0x2DB},
+}};
+
 // OpenSymbol's private-use bullets, arrows and signs, and the Unicode characters that draw
 // them: read off the face's glyphs (the last four are the very outlines of the characters).
 constexpr std::array<std::pair<char32_t, char32_t>, 33> kOpenSymbol{{
@@ -114,6 +139,7 @@ SymbolCharset::Table SymbolCharset::Of(const FontSpec& font) {
   const std::string face = Lower(font.face);
   if (face == "opensymbol" || face == "starsymbol") return Table::OpenSymbol;
   if (face == "wingdings") return Table::Wingdings;
+  if (face == "mt extra") return Table::MtExtra;
   // Symbol itself, and its twins under other names ("Symbol MT", "Euclid Symbol").
   if (face.find("symbol") != std::string::npos) return Table::Symbol;
   return font.charset == kSymbolCharset ? Table::Other : Table::None;
@@ -138,6 +164,8 @@ char32_t SymbolCharset::ToUnicode(Table table, char32_t code) {
       return FromTable(kSymbol, code);
     case Table::Wingdings:
       return FromTable(kWingdings, code);
+    case Table::MtExtra:
+      return FromTable(kMtExtra, code);
     case Table::OpenSymbol:
       for (const auto& [from, to] : kOpenSymbol) {
         if (from == code) return to;

@@ -4,9 +4,9 @@
 
 #pragma once
 // Text in a symbol face: its codes are the face's own glyphs, not letters of a code page.
-// Windows hands such a face the byte b as U+F000 + b; where the face is missing, the Symbol
-// and Wingdings encodings' published mappings turn the codes into Unicode, and OpenSymbol's
-// private-use characters likewise.
+// Windows hands such a face the byte b as U+F000 + b; where the face is missing, the published
+// mappings of the Symbol, Wingdings and MT Extra encodings turn the codes into Unicode, and
+// OpenSymbol's private-use characters likewise.
 
 #include <string>
 
@@ -20,6 +20,7 @@ class SymbolCharset {
     None,        // not a symbol face: the text is what it says
     Symbol,      // Adobe's Symbol encoding
     Wingdings,   // Microsoft's Wingdings
+    MtExtra,     // MT Extra, the equation editors' face beside Symbol
     OpenSymbol,  // LibreOffice's OpenSymbol: Unicode, with bullets in the private-use area
     Other,       // another face in SYMBOL_CHARSET: only the face itself draws its codes
   };

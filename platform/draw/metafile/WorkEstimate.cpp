@@ -208,10 +208,11 @@ double WorkEstimate::Text(const TextDraw& d) {
   for (std::int32_t dx : d.text->dx) advance += dx;
   const double height = d.font->height == 0 ? 12 : std::abs(static_cast<double>(d.font->height));
   if (d.text->dx.empty()) advance = count * height / 2;
-  // A face not met before is looked for among the installed ones: a fontconfig match takes
-  // 0.2 ms here, and up to four are made for a face (its Latin and its other text, by name
-  // and by stand-in); more on a machine of many faces.
-  if (faces_.insert(d.font->face).second) ns_ += kFaceLookup;
+  // A face (or its bold or italic cut) not met before is looked for among the installed
+  // ones: a fontconfig match takes 0.2 ms here, and up to five are made for a face (its Latin
+  // and its other text, by name and by stand-in); more on a machine of many faces.
+  const char cut = static_cast<char>('0' + (d.font->weight >= 600) * 2 + d.font->italic);
+  if (faces_.insert(d.font->face + cut).second) ns_ += kFaceLookup;
   const double em = height * std::sqrt(std::abs(d.toDevice.Det()));
   if (!(em >= 0.5 && em <= 10000)) return advance;
   // Every glyph is placed; those that can show are drawn, each at most the picture.

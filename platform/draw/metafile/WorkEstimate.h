@@ -37,7 +37,7 @@ class WorkEstimate : public Canvas {
 
   Size size_;
   double ns_ = 0;
-  std::set<std::string> faces_;  // the faces met so far
+  std::set<std::string> faces_;  // the faces met so far, each with its cut
 };
 
 }  // namespace platform::metafile

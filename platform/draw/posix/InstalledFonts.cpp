@@ -23,13 +23,15 @@ using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 // `anyFamily`) and has every one of `chars`; "" otherwise. Fontconfig's aliases make the
 // best match for a family it lacks the metric-compatible face where one is installed
 // (Liberation Serif for Times New Roman).
-std::string Match(const std::string& family, std::u32string_view chars, bool anyFamily) {
+std::string Match(const std::string& family, std::u32string_view chars, bool anyFamily,
+                  FaceStyle style) {
   PatternPtr pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   std::unique_ptr<FcCharSet, FcCharSetDeleter> wanted(FcCharSetCreate());
   for (char32_t c : chars) FcCharSetAddChar(wanted.get(), c);
   FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
@@ -57,12 +59,13 @@ std::string Match(const std::string& family, std::u32string_view chars, bool any
 
 }  // namespace
 
-std::string InstalledFaceFile(const std::string& family, std::u32string_view chars) {
-  return Match(family, chars, false);
+std::string InstalledFaceFile(const std::string& family, std::u32string_view chars,
+                              FaceStyle style) {
+  return Match(family, chars, false, style);
 }
 
-std::string AnyFaceFile(const std::string& family, std::u32string_view chars) {
-  return Match(family, chars, true);
+std::string AnyFaceFile(const std::string& family, std::u32string_view chars, FaceStyle style) {
+  return Match(family, chars, true, style);
 }
 
 }  // namespace platform

@@ -61,15 +61,24 @@ std::vector<Face> ShippedFaces(std::u32string_view chars) {
 
 }  // namespace
 
-std::string InstalledFaceFile(const std::string& family, std::u32string_view chars) {
-  const std::string wanted = Lower(family);
-  for (const Face& face : ShippedFaces(chars)) {
-    if (face.family == wanted) return face.file;
+// The cut asked for first ("Liberation Serif Bold"), then the plain one.
+std::string InstalledFaceFile(const std::string& family, std::u32string_view chars,
+                              FaceStyle style) {
+  std::vector<std::string> wanted;
+  if (style.bold || style.italic) {
+    wanted.push_back(Lower(family) + (style.bold ? " bold" : "") + (style.italic ? " italic" : ""));
+  }
+  wanted.push_back(Lower(family));
+  const std::vector<Face> faces = ShippedFaces(chars);
+  for (const std::string& name : wanted) {
+    for (const Face& face : faces) {
+      if (face.family == name) return face.file;
+    }
   }
   return {};
 }
 
-std::string AnyFaceFile(const std::string&, std::u32string_view chars) {
+std::string AnyFaceFile(const std::string&, std::u32string_view chars, FaceStyle) {
   const std::vector<Face> faces = ShippedFaces(chars);
   return faces.empty() ? std::string() : faces.front().file;
 }

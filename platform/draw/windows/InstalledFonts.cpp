@@ -128,11 +128,20 @@ std::vector<Face> AllFaces() {
 
 }  // namespace
 
-std::string InstalledFaceFile(const std::string& family, std::u32string_view chars) {
-  const std::wstring wanted = Lower(Widen(family));
-  for (const Face& face : AllFaces()) {
-    if (face.family == wanted && Covers(face.file, chars)) {
-      return Narrow(face.file.wstring());
+// A family's cuts are listed by family and style ("Times New Roman Bold"): the one asked for
+// first, then the plain one.
+std::string InstalledFaceFile(const std::string& family, std::u32string_view chars,
+                              FaceStyle style) {
+  std::vector<std::wstring> wanted;
+  const std::wstring plain = Lower(Widen(family));
+  if (style.bold || style.italic) {
+    wanted.push_back(plain + (style.bold ? L" bold" : L"") + (style.italic ? L" italic" : L""));
+  }
+  wanted.push_back(plain);
+  const std::vector<Face> faces = AllFaces();
+  for (const std::wstring& name : wanted) {
+    for (const Face& face : faces) {
+      if (face.family == name && Covers(face.file, chars)) return Narrow(face.file.wstring());
     }
   }
   return {};
@@ -140,7 +149,7 @@ std::string InstalledFaceFile(const std::string& family, std::u32string_view cha
 
 // Windows has no notion of a closest face by name: the program's own faces come first, as
 // they are known to suit the layout.
-std::string AnyFaceFile(const std::string&, std::u32string_view chars) {
+std::string AnyFaceFile(const std::string&, std::u32string_view chars, FaceStyle) {
   std::vector<Face> faces = AllFaces();
   std::stable_partition(faces.begin(), faces.end(), [](const Face& f) {
     return f.file.parent_path().filename() == L"fonts" &&
