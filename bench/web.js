@@ -2,10 +2,13 @@
 // same run (ref.html here: a canvas as large as the game's, the window at the device's pixels,
 // with a 40-a-second timer that draws one small square: the least a page showing a game at
 // that size must do, since the browser hands the whole canvas on at each change):
-//   - from navigation to the greeting on the canvas (the reference: to its first drawing);
-//   - the main thread's busy time while the first level plays, in per cent of a core (the
-//     reference: while its timer runs);
-//   - the game's timers: the hooligan walks 2 pixels a tick, so its pace over 5 s gives the
+//   - from navigation to the greeting on the canvas (the reference: to its first drawing), on
+//     the first visit and on the next one, which the page's service worker serves;
+//   - the main thread's busy time while the first level plays, in per cent of a core, with the
+//     pointer moving 60 times a second (as a mouse sends its moves) and a throw every 2 s, and
+//     with the pointer still (the reference: while its timer runs, the pointer moving over it
+//     and still);
+//   - the game's timers: the hooligan walks 2 pixels a tick, so its pace over 4 s gives the
 //     ticks a second (the reference: its own timer's count);
 //   - the .wasm and .data as a web server sends them gzipped.
 //   node bench/web.js [PAGE_DIR]   (NODE_PATH finds puppeteer-core; bench/web.sh sets it)
@@ -54,6 +57,26 @@ async function busy(page, seconds) {
   return ((await page.metrics()).TaskDuration - before) / seconds * 100;
 }
 
+// The busy time while the pointer moves 60 times a second to and fro between the page's points
+// `from` and `to`, pressed and let go every 2 s when `throws`; also the moves' actual rate.
+async function busyMoving(page, seconds, from, to, throws) {
+  const before = (await page.metrics()).TaskDuration;
+  const start = Date.now();
+  let moves = 0;
+  for (let nextThrow = start; Date.now() - start < seconds * 1000; moves++) {
+    const k = (1 - Math.cos(moves / 60 * Math.PI)) / 2;  // a second each way
+    await page.mouse.move(from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k);
+    if (throws && Date.now() >= nextThrow) {
+      await page.mouse.down();
+      await page.mouse.up();
+      nextThrow += 2000;
+    }
+    await sleep(start + (moves + 1) * 1000 / 60 - Date.now());
+  }
+  const elapsed = (Date.now() - start) / 1000;
+  return { busy: ((await page.metrics()).TaskDuration - before) / elapsed * 100, rate: moves / elapsed };
+}
+
 // With SHAROBROS_PROFILE=FILE the level's five seconds are also profiled: the profile goes to
 // FILE (.cpuprofile, for DevTools) and the functions that took the most time to the output.
 async function startProfile(page) {
@@ -76,7 +99,7 @@ async function stopProfile(cdp, file) {
     self.set(name, (self.get(name) || 0) + dt);
   }
   const top = [...self].sort((a, b) => b[1] - a[1]).slice(0, 25);
-  for (const [name, ms] of top) console.log(`${(ms / 5).toFixed(2).padStart(8)} ms/s  ${name}`);
+  for (const [name, ms] of top) console.log(`${(ms / 4).toFixed(2).padStart(8)} ms/s  ${name}`);
 }
 
 async function main() {
@@ -106,45 +129,71 @@ async function main() {
     const refTicks0 = await page.evaluate(() => window.ticks);
     const refBusy = await busy(page, 5);
     const refRate = (await page.evaluate(() => window.ticks) - refTicks0) / 5;
+    const refMoving = await busyMoving(page, 4, { x: 100, y: 300 }, { x: 900, y: 400 }, false);
     const variantBusy = [];
     for (const v of ['tiled', 'desynchronized']) {
       await page.goto(url + `ref-${v}.html`);
       variantBusy.push(`${v} ${(await busy(page, 5)).toFixed(1)}`);
     }
 
-    // The game: greeting, menu, the first level.
+    // The game: greeting (the first visit), menu, the first level.
     t = Date.now();
     await page.goto(url, { waitUntil: 'domcontentloaded' });
-    await page.evaluate(fs.readFileSync(path.join(root, 'tests/web/e2e.js'), 'utf8')
-      .match(/function pageHelpers\(\) \{[\s\S]*?\n\}\n/)[0] + 'pageHelpers();');
-    const jpg = fs.readFileSync(path.join(root, 'data/img/dramt.jpg')).toString('base64');
-    await page.evaluate(d => sharobrosTest.addRef('dramt', d), `data:image/jpeg;base64,${jpg}`);
+    const helpers = async () => {
+      await page.evaluate(fs.readFileSync(path.join(root, 'tests/web/e2e.js'), 'utf8')
+        .match(/function pageHelpers\(\) \{[\s\S]*?\n\}\n/)[0] + 'pageHelpers();');
+      const jpg = fs.readFileSync(path.join(root, 'data/img/dramt.jpg')).toString('base64');
+      await page.evaluate(d => sharobrosTest.addRef('dramt', d), jpg);
+    };
+    await helpers();
     const waitFor = async check => {
       for (const end = Date.now() + 30000; Date.now() < end; await sleep(10)) {
         if (await page.evaluate(check).catch(() => false)) return;
       }
       throw new Error(`timed out: ${check}`);
     };
-    await waitFor(() => sharobrosTest.mean(300, 290, 200, 20) > 0.5);
+    const greetingShown = () => sharobrosTest.mean(300, 290, 200, 20) > 0.5;
+    await waitFor(greetingShown);
     const greeting = Date.now() - t;
+    await waitFor(() => !!navigator.serviceWorker.controller);
     await page.keyboard.press('Enter');
     await sleep(500);
     const p = await page.evaluate(() => sharobrosTest.at(404, 144));
     await page.mouse.click(p.x, p.y);
     const hooligan = () => { const b = sharobrosTest.blob('dramt', 0, 420, 800, 96); return b && b.x; };
     await waitFor(() => sharobrosTest.shows('dramt', 200, 70, 160, 50));
+    // The pointer first, while the hooligan walks the left half (it starts at x 40 and walks
+    // 80 pixels a second): the ball goes to and fro on the right, where no throw meets it.
+    const from = await page.evaluate(() => sharobrosTest.at(560, 300));
+    const to = await page.evaluate(() => sharobrosTest.at(740, 300));
+    const profiler = process.env.SHAROBROS_PROFILE && await startProfile(page);
+    const gameMoving = await busyMoving(page, 4, from, to, true);
+    if (profiler) await stopProfile(profiler, process.env.SHAROBROS_PROFILE);
     const x0 = await page.evaluate(hooligan);
     const t0 = Date.now();
-    const profiler = process.env.SHAROBROS_PROFILE && await startProfile(page);
-    const gameBusy = await busy(page, 5);
-    if (profiler) await stopProfile(profiler, process.env.SHAROBROS_PROFILE);
+    const gameBusy = await busy(page, 4);
     const x1 = await page.evaluate(hooligan);
     const rate = (x1 - x0) / 2 / ((Date.now() - t0) / 1000);
+    const hits = await page.evaluate(() => !sharobrosTest.shows('dramt', 300, 296, 200, 30));
+
+    // The next visit, served by the worker.
+    t = Date.now();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await helpers();
+    await waitFor(greetingShown);
+    const repeat = Date.now() - t;
+    const served = await page.evaluate(() => !!navigator.serviceWorker.controller);
 
     const gz = f => zlib.gzipSync(fs.readFileSync(path.join(pageDir, f)), { level: 9 }).length;
     const size = (gz('sharobros.wasm') + gz('sharobros.data')) / 1e6;
     rows.push(['start to the greeting (ms)', greeting, `reference page ${refStart}`, '<= 2000']);
-    rows.push(['main thread busy in play (% of a core)', gameBusy.toFixed(1),
+    rows.push([`start to the greeting on the next visit (ms; ${served ? '' : 'NOT '}served by the worker)`,
+               repeat, `first visit ${greeting}, reference page ${refStart}`, '<= 1000']);
+    rows.push([`main thread busy in play, the pointer moving ${gameMoving.rate.toFixed(0)}/s and a throw every 2 s (% of a core)`,
+               gameMoving.busy.toFixed(1) + (hits ? ' (A HIT SPOILED IT)' : ''),
+               `pointer still ${gameBusy.toFixed(1)}; reference page ${refMoving.busy.toFixed(1)} moving, ` +
+               `${refBusy.toFixed(1)} still`, '<= 5']);
+    rows.push(['main thread busy in play, the pointer still (% of a core)', gameBusy.toFixed(1),
                `reference page ${refBusy.toFixed(1)} (${variantBusy.join(', ')})`, '<= 5']);
     rows.push(['timer ticks a second', rate.toFixed(2), `reference page ${refRate.toFixed(2)}`,
                '40 +- 1 %']);

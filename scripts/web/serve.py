@@ -15,7 +15,8 @@ folder, port = sys.argv[1], int(sys.argv[2])
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
-                      ".txt": "text/plain; charset=utf-8"}
+                      ".txt": "text/plain; charset=utf-8",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass

@@ -1,13 +1,16 @@
 // The page in Debian's chromium, played as a player would through puppeteer-core: the
 // greeting, the menu, the first level (its background where the level puts it, its hooligan),
 // the ball following the pointer, a throw timed from where the hooligan is seen so that it
-// hits, and the "ПОПАЛ!!!" box (its pixels against the Linux replay harness's picture of the
-// same moment at the canvas's size), Alt+F4 back to the menu, a chain won and the best result
-// it leaves, a reload with the record still there, and ВЫХОД. Once at devicePixelRatio 1, once
-// at 2, once on a touch screen. Every step waits for what the canvas shows (up to a generous
+// hits, the "ПОПАЛ!!!" box (its pixels against the Linux replay harness's picture of the
+// same moment at the canvas's size) and its sound (samples through the page's audio graph),
+// Alt+F4 back to the menu, a chain won and the best result it leaves, a reload with the record
+// still there, and ВЫХОД. Once at devicePixelRatio 1, once at 2, once on a touch screen; each
+// run adds what a page kept as an app must do (see `runs`). No run breaks the page's
+// Content-Security-Policy. Every step waits for what the canvas shows (up to a generous
 // limit), never a fixed time. Screenshots of each step stay in SHOT_DIR/RUN/.
 //   node e2e.js PAGE_DIR SHOT_DIR REPLAY   (REPLAY: the Linux sharobros-replay; NODE_PATH finds
 //                                          puppeteer-core; scripts/web/test)
+//   E2E_RUNS=dpr1,touch   only those runs
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -18,11 +21,24 @@ const puppeteer = require('puppeteer-core');
 const [pageDir, shotRoot, replay] = process.argv.slice(2);
 const root = path.resolve(__dirname, '../..');
 const LIMIT = Number(process.env.E2E_LIMIT || 30) * 1000;  // ms for any one step
+// Besides the play:
+//   installed  the page is installable (the manifest, its icons, the worker), and once its
+//              worker is in control it plays with the server stopped; a button makes it full
+//              screen and the picture follows at the screen's size; the hit is heard;
+//   insecure   served from a host that is not a secure origin, so the browser refuses service
+//              workers, and with no Web Audio at all: it plays online and silent; the storage
+//              refuses to keep the record: the page says so, the game goes on, and the record
+//              is gone after a reload;
+//   closed     on a phone, full screen from a tap, the touch note beside the picture; the hit is
+//              heard; the tab closed at once after the chain is won keeps the record.
 const runs = [
-  { name: 'dpr1', width: 1024, height: 768, dpr: 1, touch: false },
-  { name: 'dpr2', width: 1024, height: 768, dpr: 2, touch: false },
-  { name: 'touch', width: 844, height: 390, dpr: 3, touch: true },
+  { name: 'dpr1', width: 1024, height: 768, dpr: 1, touch: false, installed: true },
+  { name: 'dpr2', width: 1024, height: 768, dpr: 2, touch: false, insecure: true },
+  { name: 'touch', width: 844, height: 390, dpr: 3, touch: true, closed: true },
 ];
+// The screen of the installed run, larger than its window, for full screen to fill.
+const SCREEN = { width: 1280, height: 1024 };
+const INSECURE_HOST = 'sharobros.test';
 
 class Failure extends Error {}
 
@@ -42,32 +58,76 @@ function aimedStart(x, baseline) {
   return { start: (earliest + latest) / 2, slack: (latest - earliest) / 2 };
 }
 
-// The Linux replay harness's picture of the "ПОПАЛ!!!" box after the same throw, drawn at
-// W x H as the window (here: the canvas) shows it.
-function hitReference(width, height) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-hit-'));
+// The Linux replay harness's picture at W x H, as the window (here: the canvas) shows it,
+// after the script's lines, with the record file holding `record` (none when undefined); the
+// trace must match `expect`. As base64 PNG.
+function harnessShot(lines, width, height, expect, record) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-shot-'));
   try {
     fs.cpSync(path.join(root, 'data'), dir, { recursive: true });
     fs.rmSync(path.join(dir, 'kvor.dat'), { force: true });
-    fs.writeFileSync(path.join(dir, 'hit.replay'), [
-      'key Enter', 'click 404 144', 'move 300 400', 'wait 1200', 'click 300 300', 'wait 2000',
-      `shot hit.png ${width}x${height}`, ''].join('\n'));
-    const trace = execFileSync(path.resolve(replay), ['hit.replay'], { cwd: dir }).toString();
-    if (!/ box information ПОПАЛ!!!/.test(trace)) throw new Error(`no hit in the reference:\n${trace}`);
-    return `data:image/png;base64,${fs.readFileSync(path.join(dir, 'hit.png')).toString('base64')}`;
+    if (record !== undefined) fs.writeFileSync(path.join(dir, 'kvor.dat'), record);
+    fs.writeFileSync(path.join(dir, 'shot.replay'),
+                     [...lines, `shot shot.png ${width}x${height}`, ''].join('\n'));
+    const trace = execFileSync(path.resolve(replay), ['shot.replay'], { cwd: dir }).toString();
+    if (!expect.test(trace)) throw new Error(`not ${expect} in the reference:\n${trace}`);
+    return fs.readFileSync(path.join(dir, 'shot.png')).toString('base64');
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
-// The static server on a free port; resolves to its address once it listens.
-function serve(dir) {
+// The "ПОПАЛ!!!" box after the same throw as the test's.
+const hitReference = (width, height) => harnessShot(
+  ['key Enter', 'click 404 144', 'move 300 400', 'wait 1200', 'click 300 300', 'wait 2000'],
+  width, height, / box information ПОПАЛ!!!/);
+// The best-result box for a record of `seconds`.
+const recordReference = (width, height, seconds) => harnessShot(
+  ['key Enter', 'click 404 280', 'wait 500'], width, height, / box /, seconds);
+
+// The static server on PORT (0: any free one); resolves once it listens, to its address and
+// a function that stops it and resolves once it has ended.
+function serve(dir, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', path.join(root, 'scripts/web/serve.py'), dir, '0'],
+    const server = spawn('python3', ['-u', path.join(root, 'scripts/web/serve.py'), dir, String(port)],
                          { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.stdout.once('data', line => resolve({ server, url: String(line).trim() }));
+    const ended = new Promise(r => server.once('exit', r));
+    server.stdout.once('data', line => resolve({
+      url: String(line).trim(),
+      stop: () => { server.kill(); return ended; },
+    }));
     server.once('exit', code => reject(new Error(`the server ended (${code})`)));
   });
+}
+
+// Runs in the page before its own scripts: every breach of its Content-Security-Policy is
+// noted, and every node the page connects to its audio output is also measured, so that a
+// sound is known to reach the speakers as samples, not only to be started. `noAudio`: a
+// browser without Web Audio.
+function pageWatch(noAudio) {
+  window.sharobrosBreaches = [];
+  document.addEventListener('securitypolicyviolation',
+                            e => sharobrosBreaches.push(`${e.violatedDirective} ${e.blockedURI}`));
+  if (noAudio) {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+    return;
+  }
+  window.sharobrosPeak = 0;
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      connect.call(this, analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      // The analyser holds the last fftSize samples (43 ms at 48 kHz): read more often.
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const v of samples) sharobrosPeak = Math.max(sharobrosPeak, Math.abs(v));
+      }, 15);
+    }
+    return connect.call(this, target, ...rest);
+  };
 }
 
 // Runs in the page: the picture's place on the canvas, and checks of what the canvas shows
@@ -95,12 +155,11 @@ function pageHelpers() {
       const dw = Math.max(1, Math.round(w * p.s)), dh = Math.max(1, Math.round(h * p.s));
       return source.getContext('2d').getImageData(dx, dy, dw, dh).data;
     },
-    // A reference picture drawn where the game draws its background, or one of the whole
-    // canvas.
-    async addRef(name, dataUrl, whole = false) {
-      const img = new Image();
-      img.src = dataUrl;
-      await img.decode();
+    // A reference picture (base64 JPEG or PNG) drawn where the game draws its background, or
+    // one of the whole canvas. Decoded from its bytes: the page's policy allows no data: URL.
+    async addRef(name, base64, whole = false) {
+      const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+      const img = await createImageBitmap(new Blob([bytes]));
       refs[name] = { img, whole };
     },
     ref(name) {
@@ -161,13 +220,21 @@ function pageHelpers() {
   });
 }
 
-async function scenario(browser, url, run, shots) {
-  const page = await browser.newPage();
+async function scenario(browser, server, run, shots) {
+  const url = run.insecure ? server.url.replace('127.0.0.1', INSECURE_HOST) : server.url;
   const consoleLines = [];
-  page.on('console', m => consoleLines.push(m.text()));
-  page.on('pageerror', e => consoleLines.push(String(e)));
-  await page.setViewport({ width: run.width, height: run.height, deviceScaleFactor: run.dpr,
-                           hasTouch: run.touch, isMobile: run.touch });
+  let page;
+  // A tab with the page's watch in it, at the run's size (the installed run's window is
+  // larger, for the window's own size once the page leaves full screen).
+  const open = async () => {
+    page = await browser.newPage();
+    page.on('console', m => consoleLines.push(m.text()));
+    page.on('pageerror', e => consoleLines.push(String(e)));
+    await page.evaluateOnNewDocument(pageWatch, !!run.insecure);
+    await page.setViewport({ width: run.width, height: run.height, deviceScaleFactor: run.dpr,
+                             hasTouch: run.touch, isMobile: run.touch });
+  };
+  await open();
   const step = async (what, check) => {
     const deadline = Date.now() + LIMIT;
     for (;;) {
@@ -187,12 +254,13 @@ async function scenario(browser, url, run, shots) {
   const keep = name => page.screenshot({ path: path.join(shots, `${name}.png`) });
   const at = (x, y) => page.evaluate((x, y) => sharobrosTest.at(x, y), x, y);
   const point = async (x, y) => { const p = await at(x, y); await page.mouse.move(p.x, p.y); };
-  // A click, or on the touch screen a tap, at a logical point.
+  // A click, or on the touch screen a tap, at a logical point or on one of the page's buttons.
   const press = async (x, y) => {
     const p = await at(x, y);
     if (run.touch) await page.touchscreen.tap(p.x, p.y);
     else await page.mouse.click(p.x, p.y);
   };
+  const button = id => (run.touch ? page.tap(id) : page.click(id));
   const twice = async (x, y) => {
     const p = await at(x, y);
     if (run.touch) {
@@ -213,7 +281,7 @@ async function scenario(browser, url, run, shots) {
     await page.evaluate(pageHelpers);
     for (const name of refs) {
       const jpg = fs.readFileSync(path.join(root, 'data/img', `${name}.jpg`)).toString('base64');
-      await page.evaluate((n, d) => sharobrosTest.addRef(n, d), name, `data:image/jpeg;base64,${jpg}`);
+      await page.evaluate((n, d) => sharobrosTest.addRef(n, d), name, jpg);
     }
   };
   // Places of each picture that nothing is drawn over: labels, hooligans and the ball are not.
@@ -227,6 +295,11 @@ async function scenario(browser, url, run, shots) {
   // A box over the menu: the menu's picture around it, not in the middle.
   const boxOverMenu = `${menuShown} && !sharobrosTest.shows('vokzal', 300, 296, 200, 30)`;
   const boxGone = () => sharobrosTest.shows('vokzal', 300, 296, 200, 30);
+  const same = (a, b) => a.filter((v, i) => Math.abs(v - b[i]) > 8).length <= a.length / 100;
+  const sizeIs = async (width, height, what) => {
+    await step(`the canvas at ${what} (${width} x ${height})`, `(() => {
+      const s = sharobrosTest.size(); return s.width === ${width} && s.height === ${height}; })()`);
+  };
 
   const started = Date.now();
   await load();
@@ -237,11 +310,59 @@ async function scenario(browser, url, run, shots) {
   if (size.width !== run.width * run.dpr || size.height !== run.height * run.dpr) {
     throw new Failure(`${run.name}: the canvas is ${size.width} x ${size.height}, not at the device's pixels`);
   }
-  await page.evaluate(d => sharobrosTest.addRef('hit', d, true), hitReference(size.width, size.height));
+  const hit = hitReference(size.width, size.height);
   const touchLine = await page.evaluate(() => !document.getElementById('touch-note').hidden);
   if (touchLine !== run.touch) {
     throw new Failure(`${run.name}: the line for players without a mouse is ${touchLine ? '' : 'not '}shown`);
   }
+
+  if (run.installed) {
+    await step('the service worker in control', () => !!navigator.serviceWorker.controller);
+    await installable(page, run);
+    // Offline: the server stopped (the browser's own "offline" switch would not stop the
+    // worker's requests), the page opened again, played to a level.
+    await server.stop();
+    await load();
+    await step('greeting with the server stopped', greeting);
+    await enter();
+    await step('menu with the server stopped', menuShown);
+    await press(404, 144);
+    await step('first level with the server stopped', levelShown('dramt'));
+    await keep('0-offline-level');
+    await server.start();
+    // A new version: the next visit, in a new tab, has all of it and only its cache is left.
+    const seen = await nextVersion(page, server);
+    await open();
+    await load();
+    await step('greeting of the next version', greeting);
+    seen.push(await page.evaluate(pageVersion), await page.evaluate(() => caches.keys()));
+    const want = [['', ''], ['', ''], ['2', '2']];
+    if (JSON.stringify(seen.slice(0, 3)) !== JSON.stringify(want) || seen[3].length !== 1 ||
+        !seen[3][0].startsWith('sharobros-next-')) {
+      throw new Failure(`${run.name}: versions seen (reloaded, the new worker waiting, the next visit; ` +
+                        `the caches): ${JSON.stringify(seen)}`);
+    }
+  }
+  if (run.insecure) {
+    const worker = await page.evaluate(() => 'serviceWorker' in navigator);
+    if (worker) throw new Failure(`${run.name}: ${url} should not be given service workers`);
+  }
+  if (run.touch) {
+    // On a phone held sideways the note is in the black bar left of the picture.
+    const note = await page.evaluate(() => {
+      const r = document.getElementById('touch-note').getBoundingClientRect();
+      return { right: r.right, width: r.width, picture: sharobrosTest.at(0, 0).x };
+    });
+    if (note.width < 100 || note.right > note.picture + 0.5) {
+      throw new Failure(`${run.name}: the touch note is not beside the picture: ${JSON.stringify(note)}`);
+    }
+    await button('#full');
+    await step('full screen from a tap', () => !!document.fullscreenElement);
+    await sizeIs(run.width * run.dpr, run.height * run.dpr, "the phone's screen");
+    await keep('1-greeting-full-screen');
+  }
+
+  await page.evaluate(d => sharobrosTest.addRef('hit', d, true), hit);
   if (!run.touch) await point(100, 300);  // where no button is, so no hover look is drawn
   await enter();
   await step('menu after the greeting', menuShown);
@@ -288,6 +409,7 @@ async function scenario(browser, url, run, shots) {
   const wait = (aim.start - seen.x) / STEP * TICK - (await page.evaluate(() => sharobrosTest.now()) - seen.t);
   if (wait < 0) throw new Failure(`${run.name}: the hooligan passed the aim (at ${seen.x})`);
   await new Promise(r => setTimeout(r, wait));
+  if (!run.insecure) await page.evaluate(() => { sharobrosPeak = 0; });
   if (run.touch) await page.touchscreen.touchEnd();  // the finger lifted: a tap
   else await page.mouse.click(held.x, held.y);
   const thrown = await page.evaluate(hooligan);
@@ -296,6 +418,9 @@ async function scenario(browser, url, run, shots) {
   // The box itself: its frame, icon, "ПОПАЛ!!!" and OK as the Linux harness draws them.
   await step('"ПОПАЛ!!!" box', () => sharobrosTest.differing('hit', 323, 241, 154, 118, 0.12) <= 0.02);
   await keep('5-hit');
+  // The hit's sound reaches the page's audio output as samples (a tenth of full scale at least;
+  // the sound peaks at about half); without Web Audio the game plays on silent.
+  if (!run.insecure) await step('the hit heard', () => sharobrosPeak > 0.1);
   await enter();
   await step('second level', levelShown('il2'));
   await keep('6-level-2');
@@ -313,37 +438,121 @@ async function scenario(browser, url, run, shots) {
   await step('menu after Alt+F4', menuShown);
   await keep('7-menu-again');
 
+  // The browser's storage refuses the record from now on, as a full one does: the transaction
+  // that would write it is aborted. (Chromium's quota override leaves this headless one's
+  // quota as it is.)
+  if (run.insecure) {
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        this.transaction.abort();
+        return request;
+      };
+    });
+  }
+  // The moment the won chain's record is written, in the clock of this machine.
+  const written = run.closed && page.evaluate(() => new Promise(resolve => {
+    let saving = Module.sharobrosSaving;
+    Object.defineProperty(Module, 'sharobrosSaving', {
+      configurable: true,
+      get: () => saving,
+      set: value => {
+        saving = value;
+        if (value) resolve(performance.timeOrigin + performance.now());
+      },
+    });
+  }));
   await press(404, 144);  // НОВАЯ ИГРА, then each level finished at once
   for (const name of ['dramt', 'il2', 'pivo', 'tsirk', 'raketa']) {
     await step(`level ${name}`, levelShown(name));
     await twice(750, 20);
   }
-  await step('the chain won', boxOverMenu);
-  await keep('8-chain-won');
-  await enter();
-  await step('box closed', boxGone);
-  await press(404, 280);  // ЛУЧШИЙ РЕЗУЛЬТАТ
-  await step('best-result box', boxOverMenu);
-  const record = await page.evaluate(() => sharobrosTest.box());
-  await keep('9-record');
-  await enter();
-  await step('box closed', boxGone);
-  await step('record kept', () => !Module.sharobrosSaving);
+  let record;
+  if (run.closed) {
+    // The tab closed as soon as the record is written, as a player may do, and opened again.
+    const at = await Promise.race([written, new Promise(r => setTimeout(r, LIMIT))]);
+    if (!at) {
+      await keep('failed');
+      throw new Failure(`${run.name}: no record written within ${LIMIT / 1000} s of the win`);
+    }
+    const closing = Date.now();
+    await page.close();
+    console.log(`${run.name}: the tab closed ${closing - at} ms after the record was written`);
+    if (closing - at > 100) throw new Failure(`${run.name}: the tab was closed ${closing - at} ms after the win, not within 100`);
+    await open();
+    await load();
+    await step('greeting in a new tab', greeting);
+    await enter();
+    await step('menu in a new tab', menuShown);
+    const seconds = await page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/game');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const get = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/game/kvor.dat');
+        get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      };
+    }));
+    if (!/^[0-9]+$/.test(seconds || '')) throw new Failure(`${run.name}: no record kept, but ${seconds}`);
+    const size = await page.evaluate(() => sharobrosTest.size());
+    await page.evaluate(d => sharobrosTest.addRef('record', d, true),
+                        recordReference(size.width, size.height, seconds));
+    await press(404, 280);
+    await step(`best-result box with the record of ${seconds} s`,
+               () => sharobrosTest.differing('record', 250, 250, 300, 100, 0.12) <= 0.02);
+    await keep('10-record-in-a-new-tab');
+    await enter();
+    await step('box closed', boxGone);
+  } else {
+    await step('the chain won', boxOverMenu);
+    await keep('8-chain-won');
+    if (run.insecure) {
+      await step('the note that the record was not kept',
+                 () => !document.getElementById('storage-note').hidden);
+      await keep('8-record-not-kept');
+    }
+    await enter();
+    await step('box closed', boxGone);
+    await press(404, 280);  // ЛУЧШИЙ РЕЗУЛЬТАТ
+    await step('best-result box', boxOverMenu);
+    record = await page.evaluate(() => sharobrosTest.box());
+    await keep('9-record');
+    await enter();
+    await step('box closed', boxGone);
+    await step('record kept', () => !Module.sharobrosSaving);
 
-  await load();
-  await step('greeting after the reload', greeting);
-  await enter();
-  await step('menu after the reload', menuShown);
-  await press(404, 280);
-  await step('best-result box after the reload', boxOverMenu);
-  const again = await page.evaluate(() => sharobrosTest.box());
-  await keep('10-record-after-reload');
-  const same = (a, b) => a.filter((v, i) => Math.abs(v - b[i]) > 8).length <= a.length / 100;
-  if (same(again, noRecord) || !same(again, record)) {
-    throw new Failure(`${run.name}: the record is not shown after the reload`);
+    await load();
+    await step('greeting after the reload', greeting);
+    await enter();
+    await step('menu after the reload', menuShown);
+    await press(404, 280);
+    await step('best-result box after the reload', boxOverMenu);
+    const again = await page.evaluate(() => sharobrosTest.box());
+    await keep('10-record-after-reload');
+    // Where the storage refused it, the record is gone with the page that made it.
+    if (run.insecure ? !same(again, noRecord) : same(again, noRecord) || !same(again, record)) {
+      throw new Failure(`${run.name}: the record is ${run.insecure ? '' : 'not '}shown after the reload`);
+    }
+    await enter();
+    await step('box closed', boxGone);
   }
-  await enter();
-  await step('box closed', boxGone);
+
+  if (run.installed) {
+    // Full screen from the button; the picture drawn again at the screen's size, and at the
+    // window's once it is left. The window is the page's own now, not the emulated one.
+    await page.setViewport(null);
+    const window = await page.evaluate(() => [innerWidth, innerHeight]);
+    await sizeIs(window[0], window[1], "the window's size");
+    await page.click('#full');
+    await step('full screen', () => !!document.fullscreenElement);
+    await sizeIs(SCREEN.width, SCREEN.height, "the screen's size");
+    await step('menu at the screen\'s size', menuShown);
+    await keep('11-full-screen');
+    await page.click('#full');
+    await step('full screen left', () => !document.fullscreenElement);
+    await sizeIs(window[0], window[1], "the window's size again");
+    await step('menu at the window\'s size', menuShown);
+  }
 
   await press(404, 496);  // ВЫХОД
   await step('the page saying the game ended', () =>
@@ -369,18 +578,131 @@ async function scenario(browser, url, run, shots) {
   if (licences.count < 14 || licences.missing.length) {
     throw new Failure(`${run.name}: licences: ${JSON.stringify(licences)}`);
   }
-  await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }),
-                     run.touch ? page.tap('#again') : page.click('#again')]);
+  // The policy holds: nothing of the page's own broke it, and a script put into the page is
+  // refused.
+  const policy = await page.evaluate(() => {
+    const breaches = [...sharobrosBreaches];
+    const script = document.createElement('script');
+    script.textContent = 'window.sharobrosInjected = true;';
+    document.body.append(script);
+    return { breaches, injected: !!window.sharobrosInjected };
+  });
+  if (policy.breaches.length || policy.injected) {
+    throw new Failure(`${run.name}: the Content-Security-Policy: ${JSON.stringify(policy)}`);
+  }
+  await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), button('#again')]);
   await helpers();
   await step('greeting after Играть снова', greeting);
   await page.close();
 }
 
+// What makes the page an installable app, as Chromium sees it, and the manifest's fields and
+// icons: each icon fetched, decoded and at the size it claims; the maskable one opaque to its
+// edges, as a system that cuts it to its own shape needs.
+async function installable(page, run) {
+  const cdp = await page.target().createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length) {
+    throw new Failure(`${run.name}: not installable: ${JSON.stringify(installabilityErrors)}`);
+  }
+  const { errors } = await cdp.send('Page.getAppManifest');
+  if (errors.length) throw new Failure(`${run.name}: the manifest: ${JSON.stringify(errors)}`);
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]').href;
+    const manifest = await (await fetch(link)).json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const response = await fetch(new URL(icon.src, link));
+      const bitmap = await createImageBitmap(await response.blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let opaque = true;
+      for (let i = 3; i < data.length; i += 4) opaque = opaque && data[i] === 255;
+      icons.push({ purpose: icon.purpose, sizes: icon.sizes, type: response.headers.get('content-type'),
+                   size: `${bitmap.width}x${bitmap.height}`, opaque });
+    }
+    const caches_ = await caches.keys();
+    return { manifest, start: new URL(manifest.start_url, link).href, page: location.href, icons,
+             caches: caches_ };
+  });
+  const m = found.manifest;
+  const wrong = [];
+  if (m.name !== 'Шароброс') wrong.push(`name ${m.name}`);
+  if (found.start !== found.page) wrong.push(`start_url ${found.start}`);
+  if (m.display !== 'fullscreen') wrong.push(`display ${m.display}`);
+  if (m.orientation !== 'landscape') wrong.push(`orientation ${m.orientation}`);
+  for (const [purpose, size] of [['any', '192x192'], ['any', '512x512'], ['maskable', '512x512']]) {
+    const icon = found.icons.find(i => i.purpose === purpose && i.sizes === size);
+    if (!icon || icon.size !== size || icon.type !== 'image/png' || (purpose === 'maskable' && !icon.opaque)) {
+      wrong.push(`${purpose} icon ${size}: ${JSON.stringify(icon)}`);
+    }
+  }
+  // One version's cache, named after it.
+  if (found.caches.length !== 1 || !/^sharobros-[0-9.]+-[0-9a-f]{12}$/.test(found.caches[0])) {
+    wrong.push(`caches ${found.caches}`);
+  }
+  if (wrong.length) throw new Failure(`${run.name}: the manifest: ${wrong.join('; ')}`);
+}
+
+// The version of the page a tab shows: an attribute of index.html's and a property page.css
+// sets (the game sets the page's title).
+function pageVersion() {
+  return [document.documentElement.dataset.version || '',
+          getComputedStyle(document.documentElement).getPropertyValue('--version').trim()];
+}
+
+// A new version put on the server (it differs in index.html and in page.css, and
+// scripts/web/offline lists it anew): the open page, reloaded, goes on with the old one, all
+// of it, while the browser installs the new one's worker beside the old; the tab is closed.
+// Returns the versions seen. The server serves the new version from now on.
+async function nextVersion(page, server) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'sharobros-next-'));
+  server.left.push(dir);
+  fs.cpSync(server.dir, dir, { recursive: true });
+  const index = path.join(dir, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<html lang="ru">',
+                                                                 '<html lang="ru" data-version="2">'));
+  fs.appendFileSync(path.join(dir, 'page.css'), 'html { --version: 2; }\n');
+  execFileSync(path.join(root, 'scripts/web/offline'), [dir, 'next']);
+  await server.stop();
+  await server.start(dir);
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  const reloaded = await page.evaluate(pageVersion);
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration && registration.waiting;
+  }, { timeout: LIMIT, polling: 100 });
+  const waiting = await page.evaluate(pageVersion);
+  await page.close();
+  return [reloaded, waiting];
+}
+
 async function main() {
-  const { server, url } = await serve(path.resolve(pageDir));
+  // One server for all runs, on one port (a page's storage and worker are its origin's); the
+  // installed run stops it and starts it again.
+  const dir = path.resolve(pageDir);
+  let current = await serve(dir);
+  const port = new URL(current.url).port;
+  const server = {
+    url: current.url,
+    dir,
+    left: [],  // other folders served meanwhile
+    serving: dir,  // null while stopped
+    stop: async () => {
+      await current.stop();
+      server.serving = null;
+    },
+    start: async (from = dir) => {
+      current = await serve(from, port);
+      server.serving = from;
+    },
+  };
   let passed = 0, failed = 0;
   try {
-    for (const run of runs) {
+    const only = process.env.E2E_RUNS && process.env.E2E_RUNS.split(',');
+    for (const run of runs.filter(r => !only || only.includes(r.name))) {
       const shots = path.join(shotRoot, run.name);
       fs.rmSync(shots, { recursive: true, force: true });
       fs.mkdirSync(shots, { recursive: true });
@@ -390,10 +712,13 @@ async function main() {
         userDataDir: profile,
         args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--autoplay-policy=user-gesture-required'],
+               '--autoplay-policy=user-gesture-required',
+               `--host-resolver-rules=MAP ${INSECURE_HOST} 127.0.0.1`,
+               `--screen-info={${SCREEN.width}x${SCREEN.height}}`,
+               `--window-size=${run.width},${run.height}`],
       });
       try {
-        await scenario(browser, url, run, shots);
+        await scenario(browser, server, run, shots);
         console.log(`PASS ${run.name}`);
         passed++;
       } catch (e) {
@@ -402,10 +727,15 @@ async function main() {
       } finally {
         await browser.close();
         fs.rmSync(profile, { recursive: true, force: true });
+        if (server.serving !== dir) {
+          await server.stop();
+          await server.start();
+        }
       }
     }
   } finally {
-    server.kill();
+    await current.stop();
+    for (const left of server.left) fs.rmSync(left, { recursive: true, force: true });
   }
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);

@@ -15,12 +15,19 @@ namespace {
 
 // Gives the page back to the browser until `milliseconds` have passed (never, when negative),
 // or until the page wakes the game: SDL has queued an event, or the page's size has changed.
+// The pointer's moves wake it no sooner than 25 ms after the first of them, and not at all when
+// it is to wake by then anyway: a mouse sends sixty a second, and each wake is an Asyncify
+// rewind and unwind of the game's stack and a picture drawn, where the game's own ticks draw
+// forty a second. The moves wait in SDL's queue and are all read at once.
 EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
   return await new Promise(resolve => {
+    const due = milliseconds >= 0 ? performance.now() + milliseconds : Infinity;
     let timer = 0;
+    let moved = 0;
     Module.sharobrosWake = woken => {
       clearTimeout(timer);
-      Module.sharobrosWake = null;
+      clearTimeout(moved);
+      Module.sharobrosWake = Module.sharobrosMoved = null;
       resolve(woken);
       // The game runs on now until it waits again or its main returns. A main that returns
       // after having waited is not seen to (Emscripten calls exit only for a main that returns
@@ -36,14 +43,21 @@ EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
         }
       });
     };
+    Module.sharobrosMoved = () => {
+      if (!moved && due - performance.now() > 25) moved = setTimeout(() => Module.sharobrosWake(1), 25);
+    };
     if (milliseconds >= 0) {
       timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
     }
   });
 });
 
-int WakeOnEvent(void*, SDL_Event*) {
-  EM_ASM({ if (Module.sharobrosWake) Module.sharobrosWake(1); });
+int WakeOnEvent(void*, SDL_Event* event) {
+  if (event->type == SDL_MOUSEMOTION || event->type == SDL_FINGERMOTION) {
+    EM_ASM({ if (Module.sharobrosMoved) Module.sharobrosMoved(); });
+  } else {
+    EM_ASM({ if (Module.sharobrosWake) Module.sharobrosWake(1); });
+  }
   return 0;
 }
 
