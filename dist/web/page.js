@@ -119,15 +119,17 @@ canvas.addEventListener('touchstart', () => {
 
 // A game controller: the game reads it through the browser's Gamepad API, which tells a page
 // of a controller only once a button has been pressed on it while the page is open. A player
-// with a mouse is told so for a few seconds at the start; a controller that comes is greeted
-// with what its buttons do.
+// with a mouse is told so for a few seconds once the game has started; a controller that
+// comes is greeted with what its buttons do.
 function showPadNote(text, seconds) {
   padNote.textContent = text;
   padNote.hidden = false;
   clearTimeout(padNote.timer);
   padNote.timer = setTimeout(() => { padNote.hidden = true; }, seconds * 1000);
 }
-if ('getGamepads' in navigator && matchMedia('(any-pointer: fine)').matches) {
+function tellPadPlayers() {
+  if (!('getGamepads' in navigator) || !matchMedia('(any-pointer: fine)').matches) return;
+  if (padNote.textContent) return;  // a controller came first
   showPadNote('Геймпад: нажмите на нём любую кнопку — браузер сообщает о геймпаде ' +
               'только после первого нажатия.', 8);
 }
@@ -154,6 +156,7 @@ var Module = {
   onRuntimeInitialized: () => {
     statusBox.hidden = true;
     showFullScreenButton();
+    tellPadPlayers();
     canvas.focus();
     keepForOffline();
   },
