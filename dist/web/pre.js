@@ -8,7 +8,13 @@ Module.preRun.push(() => {
   const folder = '/game';
   const record = folder + '/kvor.dat';
   FS.mkdir(folder);
-  FS.mount(IDBFS, {}, folder);
+  // The game syncs what it writes as on a disk (fsync), which IDBFS would take for a sync of
+  // the whole folder to IndexedDB, with the game stopped until it ends: forever when the
+  // storage refuses. The record is written below as it is renamed into place; a sync asked for
+  // by the game is done at once. The page's own reading back at the start is IDBFS's.
+  const syncfs = (mount, populate, callback) =>
+    populate ? IDBFS.syncfs(mount, populate, callback) : callback(null);
+  FS.mount(Object.assign({}, IDBFS, { syncfs }), {}, folder);
   // Only the record is the player's: the levels and pictures come with every load.
   const localSet = IDBFS.getLocalSet;
   IDBFS.getLocalSet = (mount, callback) =>

@@ -11,6 +11,7 @@
 //   node e2e.js PAGE_DIR SHOT_DIR REPLAY   (REPLAY: the Linux sharobros-replay; NODE_PATH finds
 //                                          puppeteer-core; scripts/web/test)
 //   E2E_RUNS=dpr1,touch   only those runs
+//   E2E_LINES=N           the page's last N console lines with a failure (10)
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -249,7 +250,7 @@ async function scenario(browser, server, run, shots) {
       if (Date.now() > deadline) {
         await page.screenshot({ path: path.join(shots, 'failed.png') }).catch(() => {});
         throw new Failure(`${run.name}: no ${what} within ${LIMIT / 1000} s\n` +
-                          consoleLines.slice(-10).join('\n'));
+                          consoleLines.slice(-(Number(process.env.E2E_LINES) || 10)).join('\n'));
       }
       await new Promise(r => setTimeout(r, 50));
     }

@@ -91,9 +91,15 @@ DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  if (width != PageWidth() || height != PageHeight()) {
-    SDL_SetWindowSize(window, PageWidth(), PageHeight());
-    return {true, false};
+  const int pageWidth = PageWidth();
+  const int pageHeight = PageHeight();
+  if (width != pageWidth || height != pageHeight) {
+    SDL_SetWindowSize(window, pageWidth, pageHeight);
+    SDL_GetWindowSize(window, &width, &height);
+    if (width == pageWidth && height == pageHeight) return {true, false};
+    // A window SDL holds full screen keeps its size until SDL hears that the page has left
+    // full screen, and the page tells that only while the game waits: the game waits as it
+    // would, and the size is taken at the next wake.
   }
   const double milliseconds = microseconds < 0 ? -1.0 : static_cast<double>(microseconds) / 1000.0;
   return {SleepUntilWoken(milliseconds) != 0, false};
