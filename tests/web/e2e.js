@@ -643,7 +643,7 @@ async function withoutPointer(browser, server, run, shots) {
   const step = (what, check) => page.waitForFunction(check, { timeout: LIMIT, polling: 50 })
     .catch(async () => {
       await page.screenshot({ path: path.join(shots, 'failed.png') }).catch(() => {});
-      throw new Failure(`${run.name}: no ${what} within ${LIMIT / 1000} s\n${lines.slice(-10).join('\n')}`);
+      throw new Failure(`${run.name}: no ${what} within ${LIMIT / 1000} s\n${lines.slice(-(Number(process.env.E2E_LINES) || 10)).join('\n')}`);
     });
   const keep = name => page.screenshot({ path: path.join(shots, `${name}.png`) });
   const sleep = ms => new Promise(r => setTimeout(r, ms));
