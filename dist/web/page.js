@@ -119,8 +119,8 @@ canvas.addEventListener('touchstart', () => {
 
 // A game controller: the game reads it through the browser's Gamepad API, which tells a page
 // of a controller only once a button has been pressed on it while the page is open. A player
-// with a mouse is told so for a few seconds once the game has started; a controller that
-// comes is greeted with what its buttons do.
+// who is not on a phone is told so for a few seconds once the game has started; a controller
+// that comes is greeted with what its buttons do.
 function showPadNote(text, seconds) {
   padNote.textContent = text;
   padNote.hidden = false;
@@ -128,7 +128,7 @@ function showPadNote(text, seconds) {
   padNote.timer = setTimeout(() => { padNote.hidden = true; }, seconds * 1000);
 }
 function tellPadPlayers() {
-  if (!('getGamepads' in navigator) || !matchMedia('(any-pointer: fine)').matches) return;
+  if (!('getGamepads' in navigator) || !touchNote.hidden) return;  // a phone's note instead
   if (padNote.textContent) return;  // a controller came first
   showPadNote('Геймпад: нажмите на нём любую кнопку — браузер сообщает о геймпаде ' +
               'только после первого нажатия.', 8);
