@@ -5,7 +5,9 @@
 # shellcheck shell=bash
 # Sourced by the tests that run the game on a real display: a scratch folder $work, the
 # processes in $pids (ended when the test ends, with the folder), waiting for a condition,
-# weston's own screenshots, and what a failing test prints to explain itself.
+# weston's own screenshots, and what a failing test prints to explain itself; and for the
+# tests that play the game (xvfb-e2e.sh, keys-e2e.sh) its steps, the X server and weston, and
+# where the game's screen is and what it shows.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -87,3 +89,100 @@ explain() {
     echo "-- the last screenshot: $1/failed.png"
   fi
 }
+
+# --- the game on an X screen (xvfb-e2e.sh, keys-e2e.sh) ----------------------------------------
+# The test sets $label (what a failure names), $shots (the screenshots' folder), $limit (the
+# seconds any one step may take) and shoot (a screenshot into $work/now.png); $gpid is the game
+# once it runs.
+
+# shellcheck disable=SC2154  # $label, $shots and $limit are the test's
+# fail MESSAGE: the test fails, saying why: its steps so far, explain, and what the test's own
+# fail_also (where it has one) adds.
+fail() {
+  echo "FAIL ($label): $*"
+  [ ! -f "$work/steps" ] || { echo "-- the steps before:"; sed 's/^/   | /' "$work/steps"; }
+  explain "$shots"
+  if declare -F fail_also >/dev/null; then fail_also; fi
+  exit 1
+}
+
+# shellcheck disable=SC2154
+# until_true WHAT COMMAND...: runs COMMAND until it succeeds, for at most $limit seconds, and
+# fails the test otherwise, or at once when the game has ended without it. Each step's time
+# goes to $work/steps, which a failure prints. E2E_DETACHED: the game's runner returns while
+# the game goes on (wine's `start` of a shortcut), so it says nothing of the game.
+until_true() {
+  local what=$1 start=$SECONDS deadline=$((SECONDS + limit)) tries=1
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s ($tries tries)"
+    if [ -z "${E2E_DETACHED:-}" ] && [ -n "${gpid:-}" ] && ! kill -0 "$gpid" 2>/dev/null &&
+      ! "$@"; then
+      fail "the game ended before the $what"
+    fi
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  echo "$(date +%T) $what: $((SECONDS - start)) s, $tries tries" >>"$work/steps"
+}
+
+# start_xvfb WIDTHxHEIGHT: an X server of that screen, DISPLAY naming it; W and H its size.
+# Xvfb takes a free display number itself and writes it once it is ready for clients.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  watch Xvfb $! "$work/xvfb.log"
+  until_true "X server" grep -q . "$work/display"
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
+  read -r W H <<<"$(xdotool getdisplaygeometry)"
+}
+
+# start_weston SOCKET SCALE: weston's output fills the X screen at output scale SCALE, its
+# socket in $work/runtime; the game sees only the compositor.
+start_weston() {
+  mkdir -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --debug \
+    --width=$((W / $2)) --height=$((H / $2)) --scale="$2" \
+    --socket="$1" --idle-time=0 >"$work/weston.log" 2>&1 &
+  pids+=($!)
+  watch weston $! "$work/weston.log"
+  until_true "weston" test -S "$work/runtime/$1"
+}
+
+# game_screen: where the game's 800 x 600 screen is on the W x H one: scaled by
+# min(W/800, H/600) to whole pixels and centred with black bars (PW x PH at OX, OY).
+game_screen() {
+  read -r PW PH OX OY <<<"$(awk -v w="$W" -v h="$H" 'BEGIN {
+    s = w / 800; if (h / 600 < s) s = h / 600
+    pw = int(800 * s); ph = int(600 * s); print pw, ph, int((w - pw) / 2), int((h - ph) / 2) }')"
+  scale=$(awk -v pw="$PW" 'BEGIN { print pw / 800 }')
+}
+# area X Y WIDTH HEIGHT: the logical rectangle as an ImageMagick geometry on the screen.
+area() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
+  'BEGIN { printf "%dx%d+%d+%d", cw * s, ch * s, ox + x * s, oy + y * s }'; }
+# expect NAME PICTURE: what the screen looks like with nothing but PICTURE on it.
+expect() {
+  convert -size "${W}x${H}" xc:black \( "$2" -resize "${PW}x${PH}!" \) -geometry "+$OX+$OY" \
+    -composite "$work/$1.png"
+}
+# like FUZZ REFERENCE X Y WIDTH HEIGHT: the screen's logical rectangle looks like the same place of
+# REFERENCE, colours within FUZZ; a few pixels may differ where scaling rounds.
+like() {
+  local g diff
+  g=$(area "$3" "$4" "$5" "$6")
+  convert "$work/now.png" -crop "$g" +repage "$work/a.png"
+  convert "$work/$2.png" -crop "$g" +repage "$work/b.png"
+  diff=$(compare -metric AE -fuzz "$1" "$work/a.png" "$work/b.png" null: 2>&1) || true
+  awk -v d="${diff%% *}" -v g="$g" \
+    'BEGIN { split(g, a, /[x+]/); exit !(d != "" && d + 0 <= a[1] * a[2] / 50) }'
+}
+# The screen shows the picture there (within the JPEG's and the scaling's error).
+shows() { like 12% "$@"; }
+keep() { cp "$work/now.png" "$shots/$1.png"; }
+# Greeting: a light box in the middle of a black screen.
+greeting() { shoot && [ "$(convert "$work/now.png" -crop "$(area 300 290 200 20)" -format '%[fx:mean>0.5]' info:)" = 1 ]; }
+# Places of each picture that nothing is drawn over: labels, hooligans and the ball are not
+# (expect menu and level first).
+menu_shown() { shoot && shows menu 10 20 180 80 && shows menu 10 440 180 100; }
+level_shown() { shoot && shows level 200 70 160 50 && shows level 20 300 80 60; }

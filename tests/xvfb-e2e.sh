@@ -39,57 +39,23 @@ compositor=$wm
 
 # shellcheck source=tests/display-lib.sh
 source "$(dirname "$0")/display-lib.sh"
-fail() {
-  echo "FAIL ($wm): $*"
-  [ ! -f "$work/steps" ] || { echo "-- the steps before:"; sed 's/^/   | /' "$work/steps"; }
-  explain "$shots"
+label=$wm
+fail_also() {
   if [ "$wm" = weston ]; then
     echo "-- weston's pointer (its cursor's place in weston's scene graph):"
     XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-e2e timeout 10 weston-debug \
       scene-graph 2>&1 | grep -A 1 'wl_pointer-cursor' | sed 's/^/   | /'
   fi
-  exit 1
 }
 mkdir -p "$shots" "$work/data" "$work/home"
 rm -f "$shots"/*.png
 cp -r "$data"/. "$work/data"
 rm -f "$work/data/kvor.dat"
 
-# until WHAT COMMAND...: runs COMMAND until it succeeds, for at most $limit seconds.
-# Each step's time goes to $work/steps, which a failure prints.
-until_true() {
-  local what=$1 start=$SECONDS deadline=$((SECONDS + limit)) tries=1
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no $what within $limit s ($tries tries)"
-    if [ -z "${E2E_DETACHED:-}" ] && [ -n "${gpid:-}" ] && ! kill -0 "$gpid" 2>/dev/null &&
-      ! "$@"; then
-      fail "the game ended before the $what"
-    fi
-    sleep 0.1
-    tries=$((tries + 1))
-  done
-  echo "$(date +%T) $what: $((SECONDS - start)) s, $tries tries" >>"$work/steps"
-}
-
-# Xvfb takes a free display number itself and writes it once it is ready for clients.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-watch Xvfb $! "$work/xvfb.log"
-until_true "X server" grep -q . "$work/display"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-screen_before=$(xdotool getdisplaygeometry)
-read -r W H <<<"$screen_before"
+start_xvfb "$size"
+screen_before="$W $H"
 if [ "$wm" = weston ]; then
-  # weston's output fills the X screen; the game sees only the compositor.
-  mkdir -m 700 "$work/runtime"
-  XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --debug \
-    --width=$((W / output_scale)) --height=$((H / output_scale)) --scale="$output_scale" \
-    --socket=wayland-e2e --idle-time=0 >"$work/weston.log" 2>&1 &
-  pids+=($!)
-  watch weston $! "$work/weston.log"
-  until_true "weston" test -S "$work/runtime/wayland-e2e"
+  start_weston wayland-e2e "$output_scale"
 elif [ "$wm" = kwin ]; then
   # KWin names its window only in _NET_WM_NAME, which xdotool does not search.
   kwin_window() { xwininfo -root -children | awk '/"KDE Wayland Compositor/ { print $1; exit }'; }
@@ -120,11 +86,7 @@ elif [ "$wm" != none ]; then
   until_true "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 fi
 
-# The 800 x 600 screen is scaled by min(W/800, H/600) to whole pixels and centred with black bars.
-read -r PW PH OX OY <<<"$(awk -v w="$W" -v h="$H" 'BEGIN {
-  s = w / 800; if (h / 600 < s) s = h / 600
-  pw = int(800 * s); ph = int(600 * s); print pw, ph, int((w - pw) / 2), int((h - ph) / 2) }')"
-scale=$(awk -v pw="$PW" 'BEGIN { print pw / 800 }')
+game_screen
 # at X Y: screen coordinates of the logical point.
 at() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" \
   'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'; }
@@ -150,14 +112,6 @@ told_pointer() {
     awk -v x="$1" -v y="$2" '{ found = NF == 2 && ($1 - x)^2 <= 1 && ($2 - y)^2 <= 1 }
       END { exit !found }'
 }
-# area X Y WIDTH HEIGHT: the logical rectangle as an ImageMagick geometry on the screen.
-area() { awk -v s="$scale" -v ox="$OX" -v oy="$OY" -v x="$1" -v y="$2" -v cw="$3" -v ch="$4" \
-  'BEGIN { printf "%dx%d+%d+%d", cw * s, ch * s, ox + x * s, oy + y * s }'; }
-# What the screen looks like with nothing but this picture on it.
-expect() {  # expect NAME PICTURE
-  convert -size "${W}x${H}" xc:black \( "$2" -resize "${PW}x${PH}!" \) -geometry "+$OX+$OY" \
-    -composite "$work/$1.png"
-}
 expect menu "$data/img/vokzal.jpg"
 expect level "$data/img/dramt.jpg"
 # The band of the first level where its hooligan walks (below).
@@ -169,23 +123,6 @@ if [ "$wm" = weston ]; then
 else
   shoot() { import -window root "$work/now.png"; }
 fi
-keep() { cp "$work/now.png" "$shots/$1.png"; }
-# like FUZZ REFERENCE X Y WIDTH HEIGHT: the screen's logical rectangle looks like the same place of
-# REFERENCE, colours within FUZZ; a few pixels may differ where scaling rounds.
-like() {
-  local g diff
-  g=$(area "$3" "$4" "$5" "$6")
-  convert "$work/now.png" -crop "$g" +repage "$work/a.png"
-  convert "$work/$2.png" -crop "$g" +repage "$work/b.png"
-  diff=$(compare -metric AE -fuzz "$1" "$work/a.png" "$work/b.png" null: 2>&1) || true
-  awk -v d="${diff%% *}" -v g="$g" \
-    'BEGIN { split(g, a, /[x+]/); exit !(d != "" && d + 0 <= a[1] * a[2] / 50) }'
-}
-# The screen shows the picture there (within the JPEG's and the scaling's error).
-shows() { like 12% "$@"; }
-# Places of each picture that nothing is drawn over: labels, hooligans and the ball are not.
-menu_shown() { shoot && shows menu 10 20 180 80 && shows menu 10 440 180 100; }
-level_shown() { shoot && shows level 200 70 160 50 && shows level 20 300 80 60; }
 # The middle of the screen, where every box opens, against the menu as it was first shown.
 box_shown() { shoot && menu_shown && ! like 1% menu-shot 300 296 200 30; }
 box_gone() { shoot && menu_shown && like 1% menu-shot 300 296 200 30; }
@@ -230,8 +167,6 @@ else
   xdotool windowactivate --sync "$win"
 fi
 
-# Greeting: a light box in the middle of a black screen.
-greeting() { shoot && [ "$(convert "$work/now.png" -crop "$(area 300 290 200 20)" -format '%[fx:mean>0.5]' info:)" = 1 ]; }
 until_true "greeting" greeting
 keep 1-greeting
 if [ "$wm" = weston ] || [ "$wm" = kwin ]; then

@@ -15,12 +15,14 @@ const leave = document.getElementById('leave');
 const full = document.getElementById('full');
 const touchNote = document.getElementById('touch-note');
 const storageNote = document.getElementById('storage-note');
+const padNote = document.getElementById('pad-note');
 
 function stopped(text) {
   statusText.textContent = text;
   again.hidden = false;
   statusBox.hidden = false;
   touchNote.hidden = true;
+  padNote.hidden = true;
   leave.hidden = true;
   full.hidden = true;
 }
@@ -77,7 +79,7 @@ function placeNotes() {
   const s = Math.min(width / 800, height / 600);
   const side = (width - Math.floor(800 * s)) / 2 / scale;
   const top = (height - Math.floor(600 * s)) / 2 / scale;
-  for (const note of [touchNote, storageNote]) {
+  for (const note of [touchNote, padNote, storageNote]) {
     const style = note.style;
     style.left = style.right = style.top = style.bottom = style.width = style.height = '';
     note.className = 'note';
@@ -85,15 +87,15 @@ function placeNotes() {
       // The left bar: the buttons are in the right one.
       style.left = '0';
       style.width = `${Math.floor(side)}px`;
-      style.top = note === touchNote ? '0' : '50%';
+      style.top = note === storageNote ? '50%' : '0';
       style.height = '50%';
       note.classList.add('bar');
     } else if (top >= 40) {
       style.left = '0';
       style.right = '48px';
       style.height = `${Math.floor(top)}px`;
-      if (note === touchNote) style.top = '0';
-      else style.bottom = '0';
+      if (note === storageNote) style.bottom = '0';
+      else style.top = '0';
       note.classList.add('bar');
     } else {
       // Over the top edge: the ball and the finger are at the bottom.
@@ -115,6 +117,27 @@ canvas.addEventListener('touchstart', () => {
   setTimeout(() => { touchNote.hidden = true; }, 5000);
 }, { once: true, passive: true });
 
+// A game controller: the game reads it through the browser's Gamepad API, which tells a page
+// of a controller only once a button has been pressed on it while the page is open. A player
+// who is not on a phone is told so for a few seconds once the game has started; a controller
+// that comes is greeted with what its buttons do.
+function showPadNote(text, seconds) {
+  padNote.textContent = text;
+  padNote.hidden = false;
+  clearTimeout(padNote.timer);
+  padNote.timer = setTimeout(() => { padNote.hidden = true; }, seconds * 1000);
+}
+function tellPadPlayers() {
+  if (!('getGamepads' in navigator) || !touchNote.hidden) return;  // a phone's note instead
+  if (padNote.textContent) return;  // a controller came first
+  showPadNote('Геймпад: нажмите на нём любую кнопку — браузер сообщает о геймпаде ' +
+              'только после первого нажатия.', 8);
+}
+addEventListener('gamepadconnected', () => {
+  showPadNote('Геймпад: стик и крестовина ведут шар и выбор в меню, A — бросок и выбор, ' +
+              'B — отмена, Back — как Alt+F4.', 6);
+});
+
 // The service worker keeps every file of the page, so that it plays with no network once it has
 // been opened. Registered once the game runs, so that it does not compete with the first load;
 // where workers are refused (not a secure origin, a private window), the page plays online.
@@ -133,6 +156,7 @@ var Module = {
   onRuntimeInitialized: () => {
     statusBox.hidden = true;
     showFullScreenButton();
+    tellPadPlayers();
     canvas.focus();
     keepForOffline();
   },

@@ -2,16 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Game controllers as the real backends hear them, on SDL's virtual joysticks (the Windows
-// build's SDL has none): buttons, the hat and the axes through a mapping given in
-// SDL_GAMECONTROLLERCONFIG, controllers plugged in and pulled out while in use, a second one
-// taking over, the window's focus, and a joystick that is no game controller.
+// Game controllers as the real backends hear them, on SDL's virtual joysticks: buttons, the
+// hat and the axes through a mapping given in SDL_GAMECONTROLLERCONFIG, controllers plugged
+// in and pulled out while in use, a second one taking over, the window's focus, and a
+// joystick that is no game controller.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -68,9 +67,11 @@ class GamepadTest : public testing::Test {
     const std::string mapping = std::string(guid) +
                                 ",Test pad,a:b0,b:b1,x:b2,back:b6,start:b7,dpup:h0.1,"
                                 "dpright:h0.2,dpdown:h0.4,dpleft:h0.8,leftx:a0,lefty:a1,";
-    setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+    // SDL's own: it reads the environment as Windows keeps it, where the C library's copy
+    // would not be seen.
+    SDL_setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
     pads_.emplace_back(std::make_unique<Gamepads>());
-    unsetenv("SDL_GAMECONTROLLERCONFIG");
+    SDL_setenv("SDL_GAMECONTROLLERCONFIG", "", 1);
     ASSERT_TRUE(pads().Started()) << SDL_GetError();
   }
   void TearDown() override {
