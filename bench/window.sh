@@ -82,7 +82,7 @@ font=$(fc-match -f '%{file}' 'DejaVu Sans')
 W=1920 H=1080
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 ${W}x${H}x24 -nolisten tcp -br >/dev/null 2>&1 &
+Xvfb ":$n" -screen 0 ${W}x${H}x24 -nolisten tcp -noreset -br >/dev/null 2>&1 &
 xpid=$!
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
@@ -285,7 +285,7 @@ if command -v weston >/dev/null; then
   say "the Wayland window: menu idle $menu_s s, play $segments x $segment_s s"
   m=$((n + 1))
   while [ -e "/tmp/.X11-unix/X$m" ] || [ -e "/tmp/.X$m-lock" ]; do m=$((m + 1)); done
-  Xvfb ":$m" -screen 0 ${W}x${H}x24 -nolisten tcp -br >/dev/null 2>&1 &
+  Xvfb ":$m" -screen 0 ${W}x${H}x24 -nolisten tcp -noreset -br >/dev/null 2>&1 &
   wxpid=$!
   x_display=$DISPLAY
   export DISPLAY=":$m"

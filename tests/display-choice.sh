@@ -32,7 +32,7 @@ chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 cp -r "$data" "$work/data"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 watch Xvfb $! "$work/xvfb.log"
 within 30 grep -q . "$work/display" || { echo "FAIL no X server within 30 s"; explain; exit 1; }

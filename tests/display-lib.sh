@@ -127,9 +127,12 @@ until_true() {
 }
 
 # start_xvfb WIDTHxHEIGHT: an X server of that screen, DISPLAY naming it; W and H its size.
-# Xvfb takes a free display number itself and writes it once it is ready for clients.
+# Xvfb takes a free display number itself and writes it once it is ready for clients. Without
+# -noreset an X server starts itself anew whenever its last client leaves (a quick xdotool
+# before the game's window is up), and one that connects meanwhile is refused.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   watch Xvfb $! "$work/xvfb.log"
   until_true "X server" grep -q . "$work/display"

@@ -36,7 +36,7 @@ mode=600x450
 scale=2
 INI
 
-Xvfb -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 2200x1000x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 watch Xvfb $! "$work/xvfb.log"
 within 30 grep -q . "$work/display"

@@ -31,7 +31,7 @@ fatal() {
   explain "$shots"
   exit 1
 }
-Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${W}x${H}x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 watch Xvfb $! "$work/xvfb.log"
 within 30 grep -q . "$work/display" || fatal "no X server within 30 s"
