@@ -776,7 +776,9 @@ class MetafileSymbol : public ::testing::TestWithParam<SymbolCase> {};
 
 TEST_P(MetafileSymbol, CodesAreDrawnAsTheFacesGlyphs) {
   const SymbolCase& c = GetParam();
-  const InkShape s = RedShape(*Load(c.file).Pixels());
+  Picture picture = Load(c.file);
+  const Bitmap& b = *picture.Pixels();
+  const InkShape s = RedShape(b);
   if (c.glyph == Glyph::Nothing) {
     EXPECT_EQ(s.count, 0);
     return;
@@ -804,7 +806,6 @@ TEST_P(MetafileSymbol, CodesAreDrawnAsTheFacesGlyphs) {
       break;
     case Glyph::Ellipsis: {  // ⋯: three dots side by side (an L is one stroke and a foot)
       EXPECT_GT(s.Width(), 3 * s.Height());
-      const Bitmap& b = *Load(c.file).Pixels();
       int dots = 0;
       bool inDot = false;
       for (int x = s.left; x <= s.right; ++x) {
