@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -166,6 +167,22 @@ TEST_F(GamepadTest, APadPulledOutLetsGoOfWhatItHeldAndMayComeBack) {
   Heard();
   SDL_JoystickSetVirtualButton(again, 0, 1);
   EXPECT_EQ(Heard(), V{"a down"});
+}
+
+// The loop's waits: without a controller as long as the timers allow (-1: for ever); with one,
+// never so long that a button waits for something else to wake the loop.
+TEST_F(GamepadTest, AnOpenPadIsReadAtLeastOnceAFrame) {
+  constexpr std::int64_t kFrame = Gamepads::kReadEveryMicros;
+  EXPECT_EQ(pads().WaitLimit(-1), -1);
+  EXPECT_EQ(pads().WaitLimit(500'000), 500'000);
+  SDL_Joystick* j = Plug();
+  Heard();
+  EXPECT_EQ(pads().WaitLimit(-1), kFrame);
+  EXPECT_EQ(pads().WaitLimit(500'000), kFrame);
+  EXPECT_EQ(pads().WaitLimit(3'000), 3'000);
+  Pull(j);
+  Heard();
+  EXPECT_EQ(pads().WaitLimit(-1), -1);
 }
 
 TEST_F(GamepadTest, TheLastPadUsedDrives) {

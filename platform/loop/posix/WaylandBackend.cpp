@@ -812,10 +812,11 @@ void WaylandBackend::Pump(std::int64_t micros) {
   std::array<pollfd, 3> fds{{{displayFd_, later ? short{0} : short{POLLIN}, 0},
                              {signals_.Get(), POLLIN, 0},
                              {devices_.Fd(), POLLIN, 0}}};
-  const timespec timeout{static_cast<time_t>(micros / 1000000),
-                         static_cast<long>(micros % 1000000) * 1000};
+  const std::int64_t wait = pads_ ? pads_->WaitLimit(micros) : micros;
+  const timespec timeout{static_cast<time_t>(wait / 1000000),
+                         static_cast<long>(wait % 1000000) * 1000};
   const int ready =
-      ppoll(fds.data(), devices_.Fd() >= 0 ? 3 : 2, micros < 0 ? nullptr : &timeout, nullptr);
+      ppoll(fds.data(), devices_.Fd() >= 0 ? 3 : 2, wait < 0 ? nullptr : &timeout, nullptr);
   if (later || (ready > 0 && fds[0].revents != 0)) {
     // Reading what has not come is no error: the read finds nothing and returns.
     while (wl_display_prepare_read(d) != 0) wl_display_dispatch_pending(d);
@@ -832,8 +833,8 @@ void WaylandBackend::Pump(std::int64_t micros) {
   if (ready > 0 && fds[2].revents != 0 && devices_.Changed()) {
     devicesUntil_ = Now() + DeviceWatch::kSettleMillis;
   }
-  // Game controllers are read in the wakes there are, while one is open or a device has just
-  // come or gone: no wake is added for them, and without one nothing is done.
+  // Game controllers are read while one is open or a device has just come or gone: without
+  // one no wake is added and nothing is done.
   if (pads_ && (pads_->Active() || Now() < devicesUntil_)) ReadPads();
 }
 
