@@ -28,12 +28,17 @@ class DisplayWait {
   };
   // Waits up to `microseconds` (0: only looks; negative: as long as it takes).
   Woken Wait(std::int64_t microseconds);
+  // Whether a game controller is open. Where nothing tells when one is used (the browser's
+  // Gamepad API, which is only ever asked), the wait looks at the controllers itself while
+  // one is, and is woken as by the display when one has changed.
+  void PadsOpen(bool open) { padsOpen_ = open; }
 
  private:
   void* display_ = nullptr;
   int fd_ = -1;
   [[maybe_unused]] int deviceFd_ = -1;  // read by the POSIX wait alone
   bool touched_ = true;
+  [[maybe_unused]] bool padsOpen_ = false;  // read by the web wait alone
 };
 
 }  // namespace platform
