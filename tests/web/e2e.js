@@ -36,11 +36,9 @@ const runs = [
   { name: 'dpr1', width: 1024, height: 768, dpr: 1, touch: false, installed: true },
   { name: 'dpr2', width: 1024, height: 768, dpr: 2, touch: false, insecure: true },
   { name: 'touch', width: 844, height: 390, dpr: 3, touch: true, closed: true },
-  // Without a pointer (withoutPointer): the keyboard alone, a game controller alone. The
-  // controller's run is pending (run only when E2E_RUNS names it): the game does not yet hear
-  // the controller the test puts into the page, though the page does.
+  // Without a pointer (withoutPointer): the keyboard alone, a game controller alone.
   { name: 'keys', width: 1024, height: 768, dpr: 1, input: 'keys' },
-  { name: 'pad', width: 1024, height: 768, dpr: 1, input: 'pad', pending: true },
+  { name: 'pad', width: 1024, height: 768, dpr: 1, input: 'pad' },
 ];
 // The screen of the installed run, larger than its window, for full screen to fill.
 const SCREEN = { width: 1280, height: 1024 };
@@ -873,7 +871,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     const only = process.env.E2E_RUNS && process.env.E2E_RUNS.split(',');
-    for (const run of runs.filter(r => (only ? only.includes(r.name) : !r.pending))) {
+    for (const run of runs.filter(r => !only || only.includes(r.name))) {
       const shots = path.join(shotRoot, run.name);
       fs.rmSync(shots, { recursive: true, force: true });
       fs.mkdirSync(shots, { recursive: true });
