@@ -173,16 +173,19 @@ TEST_F(GamepadTest, APadPulledOutLetsGoOfWhatItHeldAndMayComeBack) {
 // never so long that a button waits for something else to wake the loop.
 TEST_F(GamepadTest, AnOpenPadIsReadAtLeastOnceAFrame) {
   constexpr std::int64_t kFrame = Gamepads::kReadEveryMicros;
-  EXPECT_EQ(pads().WaitLimit(-1), -1);
-  EXPECT_EQ(pads().WaitLimit(500'000), 500'000);
+  const auto limit = [&](std::int64_t micros) {
+    return Gamepads::WaitLimit(micros, pads().Active());
+  };
+  EXPECT_EQ(limit(-1), -1);
+  EXPECT_EQ(limit(500'000), 500'000);
   SDL_Joystick* j = Plug();
   Heard();
-  EXPECT_EQ(pads().WaitLimit(-1), kFrame);
-  EXPECT_EQ(pads().WaitLimit(500'000), kFrame);
-  EXPECT_EQ(pads().WaitLimit(3'000), 3'000);
+  EXPECT_EQ(limit(-1), kFrame);
+  EXPECT_EQ(limit(500'000), kFrame);
+  EXPECT_EQ(limit(3'000), 3'000);
   Pull(j);
   Heard();
-  EXPECT_EQ(pads().WaitLimit(-1), -1);
+  EXPECT_EQ(limit(-1), -1);
 }
 
 TEST_F(GamepadTest, TheLastPadUsedDrives) {

@@ -28,12 +28,17 @@ class DisplayWait {
   };
   // Waits up to `microseconds` (0: only looks; negative: as long as it takes).
   Woken Wait(std::int64_t microseconds);
+  // Whether a game controller is open. Where nothing tells when one is used, the wait looks
+  // at the controllers while one is: the browser's page at each frame it draws, woken as by
+  // the display when one has changed; X11 at least once a frame.
+  void PadsOpen(bool open) { padsOpen_ = open; }
 
  private:
   void* display_ = nullptr;
   int fd_ = -1;
   [[maybe_unused]] int deviceFd_ = -1;  // read by the POSIX wait alone
   bool touched_ = true;
+  [[maybe_unused]] bool padsOpen_ = false;  // not read by the Windows wait
 };
 
 }  // namespace platform

@@ -40,11 +40,12 @@ class Gamepads {
   // Whether a controller is open, so that SDL's joystick state must be read at every wake.
   bool Active() const { return !open_.empty(); }
   // How long a wait for the display may last, `micros` being the time to the next timer (-1:
-  // none). A controller tells nothing the loop could wait on, so while one is open it is read
-  // at least once a frame: at a box with no timers, A would otherwise wait for a mouse move.
+  // none), while controllers are `open` or not. Where a controller tells nothing the loop could
+  // wait on (SDL's Linux joysticks are read, not waited on), one open is read at least once a
+  // frame: at a box with no timers, A would otherwise wait for a mouse move to be heard.
   static constexpr std::int64_t kReadEveryMicros = 16'000;
-  std::int64_t WaitLimit(std::int64_t micros) const {
-    if (!Active()) return micros;
+  static std::int64_t WaitLimit(std::int64_t micros, bool open) {
+    if (!open) return micros;
     return micros < 0 ? kReadEveryMicros : std::min(micros, kReadEveryMicros);
   }
   // Takes an SDL event if it is a controller's or a joystick's (true), queueing in `out`

@@ -304,7 +304,8 @@ std::optional<InputEvent> SdlBackend::WaitEvent(std::optional<std::uint64_t> dea
         deadline
             ? static_cast<std::int64_t>(*deadline * 1000 - std::min(Micros(), *deadline * 1000))
             : -1;
-    const DisplayWait::Woken woken = wait_->Wait(pads_->WaitLimit(micros));
+    wait_->PadsOpen(pads_->Active());
+    const DisplayWait::Woken woken = wait_->Wait(micros);
     lookedAt_ = Now();
     waited = true;
     if (woken.devices && devices_.Changed()) devicesUntil_ = lookedAt_ + DeviceWatch::kSettleMillis;

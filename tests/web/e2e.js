@@ -36,11 +36,9 @@ const runs = [
   { name: 'dpr1', width: 1024, height: 768, dpr: 1, touch: false, installed: true },
   { name: 'dpr2', width: 1024, height: 768, dpr: 2, touch: false, insecure: true },
   { name: 'touch', width: 844, height: 390, dpr: 3, touch: true, closed: true },
-  // Without a pointer (withoutPointer): the keyboard alone, a game controller alone. The
-  // controller's run is pending (run only when E2E_RUNS names it): the game does not yet hear
-  // the controller the test puts into the page, though the page does.
+  // Without a pointer (withoutPointer): the keyboard alone, a game controller alone.
   { name: 'keys', width: 1024, height: 768, dpr: 1, input: 'keys' },
-  { name: 'pad', width: 1024, height: 768, dpr: 1, input: 'pad', pending: true },
+  { name: 'pad', width: 1024, height: 768, dpr: 1, input: 'pad' },
 ];
 // The screen of the installed run, larger than its window, for full screen to fill.
 const SCREEN = { width: 1280, height: 1024 };
@@ -635,13 +633,23 @@ function padInPage() {
 // menu's focus shown by the first key and moved down to НОВАЯ ИГРА, the ball steered along
 // the bottom edge and thrown when the hooligan is where it meets him, the "ПОПАЛ!!!" box
 // against the Linux harness's, the second level, Alt+F4 (Back) to the menu, the best result
-// closed with Esc (B), ВЫХОД.
+// closed with Esc (B), ВЫХОД. With the keyboard, no controller is asked for on the way.
 async function withoutPointer(browser, server, run, shots) {
   const page = await browser.newPage();
   const lines = [];
   page.on('console', m => lines.push(m.text()));
   page.on('pageerror', e => lines.push(String(e)));
   await page.setViewport({ width: run.width, height: run.height, deviceScaleFactor: run.dpr });
+  const pad = run.input === 'pad';
+  // With no controller, the page asks for none while the game plays (SDL asks once, at its
+  // start): the calls of navigator.getGamepads counted.
+  if (!pad) {
+    await page.evaluateOnNewDocument(() => {
+      const read = navigator.getGamepads.bind(navigator);
+      window.sharobrosPadReads = 0;
+      navigator.getGamepads = () => { sharobrosPadReads++; return read(); };
+    });
+  }
   const step = (what, check) => page.waitForFunction(check, { timeout: LIMIT, polling: 50 })
     .catch(async () => {
       await page.screenshot({ path: path.join(shots, 'failed.png') }).catch(() => {});
@@ -649,7 +657,6 @@ async function withoutPointer(browser, server, run, shots) {
     });
   const keep = name => page.screenshot({ path: path.join(shots, `${name}.png`) });
   const sleep = ms => new Promise(r => setTimeout(r, ms));
-  const pad = run.input === 'pad';
   // Standard mapping: A 0, B 1, Back 8, Start 9, d-pad down 13; the left stick's x axis 0.
   const button = async i => {
     await page.evaluate(i => sharobrosPad.button(i, true), i);
@@ -711,6 +718,7 @@ async function withoutPointer(browser, server, run, shots) {
   await act.ok();
   await step('menu after the greeting', menuShown);
   await keep('2-menu');
+  const padReads = !pad && await page.evaluate(() => sharobrosPadReads);
   await page.evaluate(() => sharobrosTest.addRef(
     'menu-shot', document.getElementById('canvas').toDataURL().split(',')[1], true));
   await act.down();
@@ -759,6 +767,10 @@ async function withoutPointer(browser, server, run, shots) {
   await act.down();
   await step('focus on ВЫХОД', focusOn(448));
   await keep('8-exit');
+  const padReadsNow = !pad && await page.evaluate(() => sharobrosPadReads);
+  if (padReadsNow !== padReads) {
+    throw new Failure(`${run.name}: the page asked for controllers ${padReadsNow - padReads} times with none there`);
+  }
   await act.choose();
   await step('the page saying the game ended', () =>
     !document.getElementById('status').hidden &&
@@ -873,7 +885,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     const only = process.env.E2E_RUNS && process.env.E2E_RUNS.split(',');
-    for (const run of runs.filter(r => (only ? only.includes(r.name) : !r.pending))) {
+    for (const run of runs.filter(r => !only || only.includes(r.name))) {
       const shots = path.join(shotRoot, run.name);
       fs.rmSync(shots, { recursive: true, force: true });
       fs.mkdirSync(shots, { recursive: true });

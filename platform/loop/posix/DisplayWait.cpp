@@ -4,6 +4,10 @@
 
 #include "platform/loop/DisplayWait.h"
 
+// clang-format off: before Xlib's macros (None, Status, ...), which clash with its names.
+#include "platform/loop/Gamepads.h"
+// clang-format on
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -39,6 +43,7 @@ DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
     touched_ = false;
   }
   pollfd p[2] = {{fd_, POLLIN, 0}, {deviceFd_, POLLIN, 0}};
+  microseconds = Gamepads::WaitLimit(microseconds, padsOpen_);
   const timespec timeout{static_cast<time_t>(microseconds / 1000000),
                          static_cast<long>(microseconds % 1000000) * 1000};
   const int ready =

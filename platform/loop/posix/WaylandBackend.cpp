@@ -812,7 +812,7 @@ void WaylandBackend::Pump(std::int64_t micros) {
   std::array<pollfd, 3> fds{{{displayFd_, later ? short{0} : short{POLLIN}, 0},
                              {signals_.Get(), POLLIN, 0},
                              {devices_.Fd(), POLLIN, 0}}};
-  const std::int64_t wait = pads_ ? pads_->WaitLimit(micros) : micros;
+  const std::int64_t wait = Gamepads::WaitLimit(micros, pads_ && pads_->Active());
   const timespec timeout{static_cast<time_t>(wait / 1000000),
                          static_cast<long>(wait % 1000000) * 1000};
   const int ready =

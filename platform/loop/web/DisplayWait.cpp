@@ -19,14 +19,20 @@ namespace {
 // it is to wake by then anyway: a mouse sends sixty a second, and each wake is an Asyncify
 // rewind and unwind of the game's stack and a picture drawn, where the game's own ticks draw
 // forty a second. The moves wait in SDL's queue and are all read at once.
-EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
+// A game controller says nothing when it is used: the page must ask. While one is open (`pads`),
+// each frame the browser draws compares the controllers with what SDL last read of them
+// (library.js) and wakes the game only when a button or a stick has changed, for SDL to read
+// it. A page in the background draws no frames; with no controller open nothing is asked.
+EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds, int pads), {
   return await new Promise(resolve => {
     const due = milliseconds >= 0 ? performance.now() + milliseconds : Infinity;
     let timer = 0;
     let moved = 0;
+    let frame = 0;
     Module.sharobrosWake = woken => {
       clearTimeout(timer);
       clearTimeout(moved);
+      cancelAnimationFrame(frame);
       Module.sharobrosWake = Module.sharobrosMoved = null;
       resolve(woken);
       // The game runs on now until it waits again or its main returns. A main that returns
@@ -48,6 +54,13 @@ EM_ASYNC_JS(int, SleepUntilWoken, (double milliseconds), {
     };
     if (milliseconds >= 0) {
       timer = setTimeout(() => Module.sharobrosWake(0), Math.ceil(milliseconds));
+    }
+    if (pads) {
+      const look = () => {
+        if (sharobrosPadsChanged()) Module.sharobrosWake(1);
+        else frame = requestAnimationFrame(look);
+      };
+      frame = requestAnimationFrame(look);
     }
   });
 });
@@ -102,7 +115,7 @@ DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
     // would, and the size is taken at the next wake.
   }
   const double milliseconds = microseconds < 0 ? -1.0 : static_cast<double>(microseconds) / 1000.0;
-  return {SleepUntilWoken(milliseconds) != 0, false};
+  return {SleepUntilWoken(milliseconds, padsOpen_ ? 1 : 0) != 0, false};
 }
 
 }  // namespace platform
