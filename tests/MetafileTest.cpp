@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/draw/FontCache.h"
 #include "platform/draw/Picture.h"
 #include "tests/MetafileWriter.h"
 #include "tests/Replay.h"
@@ -647,9 +649,25 @@ TEST(MetafilePicture, TextFollowsItsAdvancesFontWidthAndFrame) {
   // Spaced-out glyphs would keep the ink; stretched ones about double it (a little more where
   // a stroke's solid core widens, as with the faces Windows gets).
   EXPECT_NEAR(static_cast<double>(wide.count) / plain.count, 2.0, 0.5);
-  // A font width of 60 is well over twice the face's own average at this height (about 23).
+  // A font width of 60 is well over twice the face's own average at this height (about 18).
   const Ink broad = ink(RedText(60).Text(10, 20, u"ЖЖ").Bytes());
   EXPECT_GT(broad.right - broad.left, 1.8 * (plain.right - plain.left));
+}
+
+// A width that is Arial's own average (904 of its 2048 units of a 40-pixel em: 17.7) leaves the
+// text as it was, drawn in its metric-compatible stand-in too, whose stored average is larger.
+TEST(MetafilePicture, TextAtItsFacesOwnWidthKeepsItsWidthInAStandIn) {
+  if (std::filesystem::path(platform::FontFileFor("Arial", U"Ж")).filename() !=
+      "LiberationSans-Regular.ttf") {
+    GTEST_SKIP() << "Arial is not drawn in Liberation Sans here";
+  }
+  const auto ink = [](int width) {
+    Picture picture = Load(RedText(width).Text(10, 20, u"ЖЖ").Bytes());
+    return RedInk(*picture.Pixels());
+  };
+  const Ink plain = ink(0), own = ink(18);
+  ASSERT_GT(plain.count, 100);
+  EXPECT_NEAR(static_cast<double>(own.right - own.left) / (plain.right - plain.left), 1.0, 0.05);
 }
 
 TEST(MetafilePicture, UnderlineAndStrikeOutAreDrawn) {

@@ -8,9 +8,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -24,6 +26,28 @@
 
 namespace platform::metafile {
 namespace {
+
+// The average width Windows' own faces store, in font units: the lowercase letters and the
+// space, each weighted by how often it comes in English text (the TrueType definition before
+// OpenType's third version of the table); 0 where the face lacks one of them.
+double LetterAverage(FT_Face ft) {
+  static constexpr std::array<int, 27> kWeights{64, 14, 27, 35, 100, 20, 14, 42, 63,
+                                                3,  6,  35, 20, 56,  56, 17, 4,  49,
+                                                56, 71, 31, 10, 18,  3,  18, 2,  166};
+  double sum = 0;
+  for (std::size_t i = 0; i < kWeights.size(); ++i) {
+    const FT_UInt glyph = FT_Get_Char_Index(ft, i < 26 ? 'a' + i : ' ');
+    FT_Fixed advance = 0;
+    if (glyph == 0 || FT_Get_Advance(ft, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+    sum += static_cast<double>(advance) * kWeights[i];
+  }
+  return sum / 1000;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 void SetColour(cairo_t* cr, Rgb rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -387,6 +411,10 @@ const CairoCanvas::Face* CairoCanvas::FaceFor(const std::string& file, bool bold
   }
   made.ft = owned->Get();
   (void)owned.release();
+  const double upem = made.ft->units_per_EM > 0 ? made.ft->units_per_EM : 1000;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(made.ft, FT_SFNT_OS2));
+  if (os2) made.storedAverage = os2->xAvgCharWidth / upem;
+  made.letterAverage = LetterAverage(made.ft) / upem;
   // Only a face that is not bold itself: a bold cut emboldened again comes out much heavier
   // than the author saw.
   if (bold && !(made.ft->style_flags & FT_STYLE_FLAG_BOLD))
@@ -501,9 +529,15 @@ double CairoCanvas::Text(const TextDraw& d, const Face* face) {
   const double descent = (os2 ? os2->usWinDescent : -ft->descender) / upem;
   const double height = font.height == 0 ? 12 : std::abs(static_cast<double>(font.height));
   const double em = font.height > 0 && ascent + descent > 0 ? height / (ascent + descent) : height;
+  // A width was meant for the named face's average. A face standing in for it (Liberation
+  // Sans for Arial) has its advances but may store its average otherwise: Liberation's is the
+  // mean of all its glyphs, nearly a third over the one Arial stores, which drew such text
+  // that much too narrow. So a stand-in's average is the one Windows' faces store.
+  const bool standIn = !ft->family_name || !SameName(ft->family_name, font.face);
+  const double average =
+      standIn && face->letterAverage > 0 ? face->letterAverage : face->storedAverage;
   double emX = em;
-  if (font.width > 0 && os2 && os2->xAvgCharWidth > 0)
-    emX = font.width / (os2->xAvgCharWidth / upem);
+  if (font.width > 0 && average > 0) emX = font.width / average;
 
   cairo_save(cr_);
   cairo_set_matrix(cr_, &toDevice);

@@ -50,6 +50,10 @@ class CairoCanvas : public Canvas {
   struct Face {
     CairoPtr<cairo_font_face_t> face;
     FT_Face ft = nullptr;
+    // The average character's width, in ems: the one the face stores, and the one Windows'
+    // own faces store (the lowercase letters and the space weighted by their frequency), 0
+    // where the face lacks one of them.
+    double storedAverage = 0, letterAverage = 0;
   };
   bool Ok() const { return cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
   void SetSource(cairo_t* cr, const FillStyle& style);
