@@ -192,7 +192,14 @@ async function main() {
     rows.push([`main thread busy in play, the pointer moving ${gameMoving.rate.toFixed(0)}/s and a throw every 2 s (% of a core)`,
                gameMoving.busy.toFixed(1) + (hits ? ' (A HIT SPOILED IT)' : ''),
                `pointer still ${gameBusy.toFixed(1)}; reference page ${refMoving.busy.toFixed(1)} moving, ` +
-               `${refBusy.toFixed(1)} still`, '<= 5']);
+               `${refBusy.toFixed(1)} still`, '']);
+    // What a move costs the game itself: the busy time the moves add beyond what they add to
+    // the reference page (the browser's own input handling, which no page avoids), per move,
+    // against the work of one tick of the game with the pointer still.
+    const perMove = ((gameMoving.busy - gameBusy) - (refMoving.busy - refBusy)) * 10 / gameMoving.rate;
+    const perTick = gameBusy * 10 / rate;
+    rows.push(['a pointer move\'s cost to the game, beyond the reference page\'s (ms)',
+               perMove.toFixed(2), `one tick's work ${perTick.toFixed(2)}`, "<= one tick's work"]);
     rows.push(['main thread busy in play, the pointer still (% of a core)', gameBusy.toFixed(1),
                `reference page ${refBusy.toFixed(1)} (${variantBusy.join(', ')})`, '<= 5']);
     rows.push(['timer ticks a second', rate.toFixed(2), `reference page ${refRate.toFixed(2)}`,
