@@ -36,7 +36,8 @@ double LetterAverage(FT_Face ft) {
                                                 56, 71, 31, 10, 18,  3,  18, 2,  166};
   double sum = 0;
   for (std::size_t i = 0; i < kWeights.size(); ++i) {
-    const FT_UInt glyph = FT_Get_Char_Index(ft, i < 26 ? 'a' + i : ' ');
+    const FT_ULong c = i < 26 ? static_cast<FT_ULong>('a' + i) : FT_ULong{' '};
+    const FT_UInt glyph = FT_Get_Char_Index(ft, c);
     FT_Fixed advance = 0;
     if (glyph == 0 || FT_Get_Advance(ft, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
     sum += static_cast<double>(advance) * kWeights[i];
