@@ -16,6 +16,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# DISPLAY_TEST_LIMIT=SECONDS (ctest sets it, short of its own time limit): a step that never
+# ends (a tool waiting on a server for ever) would leave ctest to kill the test without a word.
+# The watchdog shows the test's processes and where each waits, ends them, and the test
+# explains itself and fails.
+hung() {
+  echo "FAIL: the test hung: still running after $DISPLAY_TEST_LIMIT s"
+  [ ! -f "$work/steps" ] || { echo "-- the steps before:"; sed 's/^/   | /' "$work/steps"; }
+  explain "${shots:-}"
+  exit 1
+}
+if [ -n "${DISPLAY_TEST_LIMIT:-}" ]; then
+  trap hung USR1
+  (
+    # Its sleep holds none of the test's output open, and ends with it.
+    sleep "$DISPLAY_TEST_LIMIT" </dev/null >/dev/null 2>&1 &
+    trap 'kill $! 2>/dev/null; exit 0' TERM
+    wait $!
+    echo "-- the test's processes when it hung:"
+    ps -o pid,stat,wchan:24,etime,args --ppid "$$" | sed 's/^/   | /'
+    kill -USR1 "$$"
+    for p in $(pgrep -P "$$"); do [ "$p" = "$BASHPID" ] || kill -TERM "$p" 2>/dev/null || true; done
+  ) &
+  pids+=($!)
+fi
+
 # within SECONDS COMMAND...: COMMAND succeeds within SECONDS, tried every 0.1 s.
 within() {
   local deadline=$((SECONDS + $1))
