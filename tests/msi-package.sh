@@ -9,10 +9,10 @@
 #     with msiexec /i, then this one over it: one copy is left, of this version, without the
 #     older's extra file, and one entry among the installed programs, with the version and the
 #     licence;
-#  2. the Start-menu shortcut, with the game's icon, started as Explorer starts it (wine start):
-#     the installed game is played under Xvfb from the greeting to ВЫХОД (tests/xvfb-e2e.sh);
-#     then the replay harness wins the chain in the installed folder, and kvor.dat is written
-#     there;
+#  2. the Start-menu shortcut, named Шароброс as the entry is, with the game's icon, started as
+#     Explorer starts it (wine start): the installed game is played under Xvfb from the
+#     greeting to ВЫХОД (tests/xvfb-e2e.sh); then the replay harness wins the chain in the
+#     installed folder, and kvor.dat is written there;
 #  3. msiexec /x removes every installed file, the shortcut and the entry, and leaves kvor.dat.
 # Usage: msi-package.sh MSI GAME_FOLDER VERSION REPLAY_EXE SHOT_DIR
 set -euo pipefail
@@ -40,19 +40,34 @@ msiexec() { wine msiexec "$@" /qn >>"$work/msiexec.log" 2>&1 || fail "msiexec $*
 # The user's profile, wherever this wine puts it.
 profile=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
 installed=$profile/AppData/Local/Programs/Sharobros
-shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Sharobros.lnk"
-# entries: the installed programs' entries named Sharobros, "version comments" a line.
+# The game's name as the Start menu and the installed programs show it.
+name=Шароброс
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$name.lnk"
+# entries: the installed programs' entries named $name, "version comments" a line. reg query
+# prints through the console's code page, which has no Cyrillic here: reg export writes UTF-16.
 entries() {
-  local key
-  for key in 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
-    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
-    wine reg query "$key" /s 2>/dev/null | tr -d '\r'
-  done | awk '/^HK/ { if (name == "Sharobros") print version " " comments
-                       name = version = comments = "" }
-              $1 == "DisplayName" { name = $3 }
-              $1 == "DisplayVersion" { version = $3 }
-              $1 == "Comments" { $1 = $2 = ""; comments = substr($0, 3) }
-              END { if (name == "Sharobros") print version " " comments }'
+  local key reg=$work/uninstall.reg
+  for key in HKCU HKLM; do
+    rm -f "$reg"
+    wine reg export "$key\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" \
+      "$(winepath -w "$reg")" /y >/dev/null 2>&1 || continue
+    iconv -f UTF-16 -t UTF-8 "$reg" | tr -d '\r'
+  done | awk -v wanted="$name" '
+    function entry() {
+      if (name == wanted) print version " " comments
+      name = version = comments = ""
+    }
+    /^\[/ { entry() }
+    /^"[^"]*"="/ {
+      n = index($0, "\"=\"")
+      key = substr($0, 2, n - 2)
+      value = substr($0, n + 3)
+      sub(/"$/, "", value)
+      if (key == "DisplayName") name = value
+      if (key == "DisplayVersion") version = value
+      if (key == "Comments") comments = value
+    }
+    END { entry() }'
 }
 
 msiexec /i "$(winepath -w "$work/old.msi")"
