@@ -7,6 +7,11 @@
 # stamped loop that builds each library of $libraries with its recipe build_NAME.
 # The caller sets $deps (sources/, build/, logs/ go there), $stamps and $common (what every
 # recipe shares, hashed into each stamp) and the usage name $tool.
+# Two builds of a library, in other folders and at other times, give the same bytes (the callers
+# map the folder away and leave link times out): files are made with one umask, in one locale
+# and time zone, and whatever a build dates is dated as its source's last change (unpack).
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
 
 # The .dsc's files with their sha256, "sum name" a line.
 dsc_files() {
@@ -79,6 +84,13 @@ unpack() {
     tar -xf "$(ls "$deps/sources/$(basename "${dsc%-*}").orig.tar."*[!c])" -C "$src_dir" \
       --strip-components=1
   fi
+  # Debian's way: the changelog's last entry; an upstream tarball's newest file without it.
+  if [ -f "$src_dir/debian/changelog" ]; then
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src_dir/debian/changelog" -S Timestamp)
+  else
+    SOURCE_DATE_EPOCH=$(find "$src_dir" -type f -printf '%T@\n' | sort -n | tail -n 1 | cut -d. -f1)
+  fi
+  export SOURCE_DATE_EPOCH
 }
 
 # build_libraries: each library of $libraries ("name source-package dev-package [needs]") whose
