@@ -13,7 +13,7 @@
 #   --long     adds the 10-minute memory soak (--soak SECONDS: a soak of another length)
 #   --profile  perf profiles of play and of the menu idling (needs linux-perf)
 #   --build    the build folder (default: build); needs sharobros, sharobros-replay and
-#              bench/{ref-hello,ref-scene,first-frame}
+#              bench/{ref-hello,ref-scene,ref-ticks,first-frame}
 #   --keep     keep the screenshots, the timer log, the profiles and the raw results there
 #
 # Exit status: 0 when every target is met, 1 when one is missed, 2 when it could not measure.
@@ -47,7 +47,7 @@ fi
 game=$build/sharobros
 replay=$build/sharobros-replay
 for f in "$game" "$replay" "$build/bench/ref-hello" "$build/bench/ref-scene" \
-  "$build/bench/first-frame"; do
+  "$build/bench/first-frame" "$build/bench/ref-ticks"; do
   [ -x "$f" ] || { echo "window.sh: $f missing: build first" >&2; exit 2; }
 done
 for tool in Xvfb xdotool import convert identify fc-match python3; do
@@ -153,27 +153,58 @@ note startup "$startup"
 note startup_ref "$startup_ref"
 
 # ---- the game: greeting, menu -----------------------------------------------------------
-fresh_data
-log=$work/timers.log
-(cd "$work/data" && SHAROBROS_TIMER_LOG=$log exec "$game") >"$work/game.out" 2>&1 &
-gpid=$!
-"$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
-win=$(timeout $timeout xdotool search --sync --classname sharobros | head -n 1)
-xdotool windowfocus "$win" 2>/dev/null || true
-greeting=$(screen_hash)
-xdotool key Return
+# Starts the game with a fresh data folder and closes its greeting; $1 names the timer log,
+# or is empty for none. The menu idles without a log, as a player runs the game: a line a
+# tick, written to a file, costs a third of the idle menu's time.
+to_menu() {
+  fresh_data
+  (cd "$work/data" && if [ -n "$1" ]; then export SHAROBROS_TIMER_LOG=$1; fi && exec "$game") \
+    >>"$work/game.out" 2>&1 &
+  gpid=$!
+  "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
+  win=$(timeout $timeout xdotool search --sync --classname sharobros | head -n 1)
+  xdotool windowfocus "$win" 2>/dev/null || true
+  greeting=$(screen_hash)
+  xdotool key Return
+  wait_for "the menu" menu_up
+}
 menu_up() { local h; h=$(screen_hash); [ "$h" != "$greeting" ] && sleep 0.3 && [ "$h" = "$(screen_hash)" ]; }
-wait_for "the menu" menu_up
+read -r exx exy < <(dev 400 500)   # ВЫХОД
+# Leave by ВЫХОД, as a player does.
+leave() {
+  xdotool mousemove "$exx" "$exy" click 1
+  for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$gpid" 2>/dev/null; then
+    echo "window.sh: the game did not end on ВЫХОД" >&2
+    kill -KILL "$gpid"
+  fi
+  gpid=""
+}
+
+: >"$work/game.out"
+to_menu ""
 import -window root "$work/menu-${W}x${H}.png"
 
 say "menu idle, $menu_s s"
+# The floor beside it, measured over the same seconds: a program that only wakes at the idle
+# game's times. The machine's cost of a wake drifts by half from minute to minute.
+"$build/bench/ref-ticks" &
+rpid=$!
 sleep 1
-read -r cpu_menu _ < <(measure_cpu "$menu_s" "$gpid")
+read -r cpu_menu c wakes_menu < <(measure_cpu "$menu_s" "$gpid" "$rpid")
 note cpu_menu "$cpu_menu"
+note cpu_menu_ref "$c"
+note wakes_menu "$wakes_menu"
 if [ $profile = 1 ]; then
   say "profiling the menu idling"
   perf record -q -g -p "$gpid" -o "$work/menu.perf" -- sleep "$menu_s" 2>/dev/null
 fi
+leave
+kill "$rpid"
+rpid=""
+
+log=$work/timers.log
+to_menu "$log"
 
 # ---- play: segments from a new game to giving up ----------------------------------------
 lines() { wc -l <"$log"; }
@@ -182,7 +213,6 @@ ballflight_count() { grep -c '^BALLTIM ' "$log" || true; }
 in_play() { [ "$(tail -n 40 "$log" | grep -c '^BALLTIM ')" -gt 0 ] && [ "$(ballflight_count)" -gt "$before" ]; }
 out_of_play() { local a; a=$(ballflight_count); sleep 0.3; [ "$a" = "$(ballflight_count)" ]; }
 read -r ngx ngy < <(dev 400 150)   # НОВАЯ ИГРА
-read -r exx exy < <(dev 400 500)   # ВЫХОД
 new_game() {
   before=$(ballflight_count)
   xdotool mousemove "$ngx" "$ngy" click 1
@@ -266,16 +296,6 @@ gl_libraries() {
 }
 note gl_x11 "$(gl_libraries "$gpid")"
 
-# Leave by ВЫХОД, as a player does.
-leave() {
-  xdotool mousemove "$exx" "$exy" click 1
-  for _ in $(seq 100); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$gpid" 2>/dev/null; then
-    echo "window.sh: the game did not end on ВЫХОД" >&2
-    kill -KILL "$gpid"
-  fi
-  gpid=""
-}
 leave
 
 # ---- the Wayland window: menu idle and play again, as a client of weston ----------------
@@ -295,29 +315,48 @@ if command -v weston >/dev/null; then
     --height=$H --socket=wayland-bench --idle-time=0 >"$work/weston.log" 2>&1 &
   wpid=$!
   wait_for "weston" test -S "$work/runtime/wayland-bench"
-  fresh_data
-  log=$work/timers-wayland.log
-  (cd "$work/data" && SHAROBROS_TIMER_LOG=$log XDG_RUNTIME_DIR="$work/runtime" \
-    WAYLAND_DISPLAY=wayland-bench exec env -u DISPLAY "$game") >"$work/game-wayland.out" 2>&1 &
-  gpid=$!
-  "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
-  xdotool windowfocus --sync "$(timeout $timeout xdotool search --sync --classname weston |
-    head -n 1)"
-  # The pointer over the game first (weston draws it into the screen), so the greeting's hash
-  # holds it; the Return is pressed again should the surface not have had the keyboard yet.
-  xdotool mousemove $((W / 2)) $((H / 4))
-  sleep 0.3
-  greeting=$(screen_hash)
-  for _ in 1 2 3; do
-    xdotool key Return
-    for _ in $(seq 20); do [ "$(screen_hash)" != "$greeting" ] && break 2; sleep 0.1; done
-  done
-  wait_for "the menu" menu_up
+  # As on X11: the menu idles in a game with no timer log, play runs in one with it.
+  wayland_to_menu() {
+    fresh_data
+    (cd "$work/data" && if [ -n "$1" ]; then export SHAROBROS_TIMER_LOG=$1; fi &&
+      XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-bench exec env -u DISPLAY \
+        "$game") >>"$work/game-wayland.out" 2>&1 &
+    gpid=$!
+    "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
+    xdotool windowfocus --sync "$(timeout $timeout xdotool search --sync --classname weston |
+      head -n 1)"
+    # The pointer over the game first (weston draws it into the screen), so the greeting's
+    # hash holds it; the Return is pressed again should the surface not have had the keyboard
+    # yet.
+    xdotool mousemove $((W / 2)) $((H / 4))
+    sleep 0.3
+    greeting=$(screen_hash)
+    for _ in 1 2 3; do
+      xdotool key Return
+      for _ in $(seq 20); do [ "$(screen_hash)" != "$greeting" ] && break 2; sleep 0.1; done
+    done
+    wait_for "the menu" menu_up
+  }
+  : >"$work/game-wayland.out"
+  wayland_to_menu ""
   import -window root "$work/menu-wayland-${W}x${H}.png"
+  DISPLAY=$x_display "$build/bench/ref-ticks" &
+  rpid=$!
   sleep 1
-  read -r c x _ < <(measure_cpu "$menu_s" "$gpid" "$wpid")
+  read -r c x r k < <(measure_cpu "$menu_s" "$gpid" "$wpid" "$rpid")
   note cpu_menu_wl "$c"
+  note cpu_menu_wl_ref "$r"
+  note wakes_menu_wl "$k"
+  kill "$rpid"
+  rpid=""
+  if [ $profile = 1 ]; then
+    say "profiling the Wayland menu idling"
+    perf record -q -g -p "$gpid" -o "$work/menu-wayland.perf" -- sleep "$menu_s" 2>/dev/null
+  fi
   note cpu_menu_weston "$x"
+  leave
+  log=$work/timers-wayland.log
+  wayland_to_menu "$log"
   run_meanwhile=player
   sum_game=0 sum_x=0 sum_k=0
   for s in $(seq "$segments"); do

@@ -207,9 +207,10 @@ def report(path):
           None if q is None else game < 5 and q <= 0.2)
     t.add("  X server meanwhile (information)", fnum(r, "cpu_play_x"), "%",
           fnum(r, "cpu_play_ref_x"), ratio(fnum(r, "cpu_play_x"), fnum(r, "cpu_play_ref_x")))
-    menu = fnum(r, "cpu_menu")
-    t.add("menu idle CPU, % of a core", menu, "%", target="< 0.5 %",
-          passed=None if menu is None else menu < 0.5)
+    menu, ref = fnum(r, "cpu_menu"), fnum(r, "cpu_menu_ref")
+    t.add("menu idle CPU, % of a core (ref. bare wakes)", menu, "%", ref, ratio(menu, ref),
+          "<= 0.3 %", None if menu is None else menu <= 0.3)
+    t.add("  wakes a second idle (information)", fnum(r, "wakes_menu"), "")
 
     # The Wayland window beside the X11 one, in the same run.
     wl, x11 = fnum(r, "cpu_play_wl"), fnum(r, "cpu_play")
@@ -220,8 +221,11 @@ def report(path):
     wl, x11 = fnum(r, "wakes_play_wl"), fnum(r, "wakes_play")
     t.add("  wakes a second in play (information, ref. X11)", wl, "", x11, ratio(wl, x11))
     menu = fnum(r, "cpu_menu_wl")
-    t.add("Wayland: menu idle CPU, % of a core", menu, "%", fnum(r, "cpu_menu"),
-          ratio(menu, fnum(r, "cpu_menu")), "< 0.5 %", None if menu is None else menu < 0.5)
+    ref = fnum(r, "cpu_menu_wl_ref")
+    t.add("Wayland: menu idle CPU, % of a core (ref. bare wakes)", menu, "%", ref,
+          ratio(menu, ref), "<= 0.3 %", None if menu is None else menu <= 0.3)
+    t.add("  wakes a second idle (information, ref. X11)", fnum(r, "wakes_menu_wl"), "",
+          fnum(r, "wakes_menu"), ratio(fnum(r, "wakes_menu_wl"), fnum(r, "wakes_menu")))
     for path in ("x11", "wayland"):
         gl = r.get("gl_" + path)
         t.add(f"GL libraries mapped ({path})", gl, target="none",

@@ -9,6 +9,11 @@
 // SDL. A wake that only the time caused touches no library. Internal to the platform.
 
 #include <cstdint>
+#include <optional>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include "platform/loop/posix/QuitSignals.h"
+#endif
 
 struct SDL_Window;
 
@@ -39,6 +44,9 @@ class DisplayWait {
   [[maybe_unused]] int deviceFd_ = -1;  // read by the POSIX wait alone
   bool touched_ = true;
   [[maybe_unused]] bool padsOpen_ = false;  // not read by the Windows wait
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+  std::optional<QuitSignals> quit_;  // while the wait is on the display's connection
+#endif
 };
 
 }  // namespace platform

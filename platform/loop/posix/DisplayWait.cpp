@@ -27,6 +27,9 @@ DisplayWait::DisplayWait(SDL_Window* window, int deviceFd) : deviceFd_(deviceFd)
   if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
     display_ = info.info.x11.display;
     fd_ = ConnectionNumber(info.info.x11.display);
+    // SDL's quit handler then runs only while the loop sleeps here, so a quit always ends
+    // the sleep, and SDL_PumpEvents after it turns it into SDL_QUIT.
+    quit_.emplace();
   }
 #else
   (void)window;
@@ -47,7 +50,7 @@ DisplayWait::Woken DisplayWait::Wait(std::int64_t microseconds) {
   const timespec timeout{static_cast<time_t>(microseconds / 1000000),
                          static_cast<long>(microseconds % 1000000) * 1000};
   const int ready =
-      ppoll(p, deviceFd_ >= 0 ? 2 : 1, microseconds < 0 ? nullptr : &timeout, nullptr);
+      ppoll(p, deviceFd_ >= 0 ? 2 : 1, microseconds < 0 ? nullptr : &timeout, quit_->Sleeping());
   // A signal (a quit) ends the wait too; SDL has queued what it means.
   if (ready < 0) return {true, false};
   return {p[0].revents != 0, deviceFd_ >= 0 && p[1].revents != 0};

@@ -36,6 +36,7 @@
 #include "platform/loop/DeviceWatch.h"
 #include "platform/loop/Gamepads.h"
 #include "platform/loop/SurfaceScale.h"
+#include "platform/loop/posix/QuitSignals.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -205,8 +206,8 @@ class WaylandBackend : public Backend {
   Owned<xkb_context, xkb_context_unref> xkb_;
   Owned<xkb_keymap, xkb_keymap_unref> keymap_;
   Owned<xkb_state, xkb_state_unref> keys_;
+  QuitSignals quit_;
   FileDescriptor signals_;
-  sigset_t oldMask_{};
 
   bool windowed_;
   bool configured_ = false;
@@ -350,13 +351,8 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 
 WaylandBackend::WaylandBackend(wl_display* display, const WindowOptions& options)
     : display_(display), windowed_(options.windowed), displayFd_(wl_display_get_fd(display)) {
-  // A quit (SIGINT, SIGTERM) wakes the loop as input does: blocked here, read from a file.
-  sigset_t quit;
-  sigemptyset(&quit);
-  sigaddset(&quit, SIGINT);
-  sigaddset(&quit, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &quit, &oldMask_);
-  signals_ = FileDescriptor(signalfd(-1, &quit, SFD_NONBLOCK | SFD_CLOEXEC));
+  // A quit (SIGINT, SIGTERM) wakes the loop as input does: held back, read from a file.
+  signals_ = FileDescriptor(signalfd(-1, &quit_.Quits(), SFD_NONBLOCK | SFD_CLOEXEC));
 
   registry_.reset(wl_display_get_registry(display));
   wl_registry_add_listener(registry_.get(), &kRegistry, this);
@@ -416,7 +412,6 @@ WaylandBackend::~WaylandBackend() {
   frame_.reset();
   toplevel_.reset();
   xdgSurface_.reset();
-  pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
 }
 
 void WaylandBackend::Global(std::uint32_t name, std::string_view interface, std::uint32_t version) {
