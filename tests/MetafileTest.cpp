@@ -670,6 +670,29 @@ TEST(MetafilePicture, TextAtItsFacesOwnWidthKeepsItsWidthInAStandIn) {
   EXPECT_NEAR(static_cast<double>(own.right - own.left) / (plain.right - plain.left), 1.0, 0.05);
 }
 
+std::string Cut(std::string s, std::size_t size) { return s.substr(0, size); }
+std::string Patch32(std::string s, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// A font's escapement turns its text by tenths of a degree, counterclockwise; any 32-bit number
+// a file holds is an angle.
+TEST(MetafilePicture, TextIsTurnedByItsEscapement) {
+  const auto ink = [](std::int32_t escapement) {
+    // The font record comes first, after the 88-byte header; its escapement 20 bytes in.
+    const std::string file = Patch32(RedText().Text(100, 50, u"ЖЖЖ").Bytes(), 88 + 20,
+                                     static_cast<std::uint32_t>(escapement));
+    return RedInk(*Load(file).Pixels());
+  };
+  const Ink flat = ink(0), up = ink(900);
+  ASSERT_GT(flat.count, 100);
+  ASSERT_GT(up.count, 100);
+  // Three glyphs along the line, then turned to stand up along it: far narrower.
+  EXPECT_LT(2 * (up.right - up.left), flat.right - flat.left);
+  for (const std::int32_t extreme : {INT32_MIN, INT32_MAX, -3600, 36000}) ink(extreme);
+}
+
 TEST(MetafilePicture, UnderlineAndStrikeOutAreDrawn) {
   // Spaces have no ink of their own: whatever is red is the line.
   EXPECT_EQ(RedInk(*Load(RedText().Text(10, 20, u"    ").Bytes()).Pixels()).count, 0);
@@ -847,11 +870,6 @@ INSTANTIATE_TEST_SUITE_P(Faces, MetafileSymbol, ::testing::ValuesIn(SymbolCases(
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Broken files: each refused whole with the picture error, the previous picture kept.
-std::string Cut(std::string s, std::size_t size) { return s.substr(0, size); }
-std::string Patch32(std::string s, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return s;
-}
 
 TEST(MetafilePicture, BrokenFilesAreRefusedAndThePreviousPictureStays) {
   const std::string emf = RedSquare().Bytes();
@@ -861,6 +879,13 @@ TEST(MetafilePicture, BrokenFilesAreRefusedAndThePreviousPictureStays) {
   const auto dib = Dib24(2, 2, {kRed, kRed, kRed, kRed});
   const std::string stretch = EmfWriter(10, 10).StretchDib(0, 0, 10, 10, 2, 2, dib).Bytes();
   const std::string wmf = WmfWriter({0, 0, 100, 100}, 96).Polygon({{0, 0}, {5, 0}}).Bytes();
+  // An 8-bit bitmap whose header claims to be 2 GB long, with no colour table.
+  testing_support::ByteBuffer longHeader;
+  longHeader.Ints({0x7FFFFF00, 2, 2}).U16(1).U16(8).Ints({0, 0, 0, 0, 0, 0});
+  const std::string paletted =
+      EmfWriter(10, 10)
+          .StretchDib(0, 0, 10, 10, 2, 2, {longHeader.s, std::string(8, '\0')})
+          .Bytes();
   const std::pair<const char*, std::string> cases[] = {
       {"empty", ""},
       {"header cut short", Cut(emf, 60)},
@@ -875,6 +900,7 @@ TEST(MetafilePicture, BrokenFilesAreRefusedAndThePreviousPictureStays) {
       {"bitmap header past the end", Patch32(stretch, 88 + 48, 0xFFFFFF00)},
       {"bitmap rows past the end", Patch32(stretch, 88 + 60, 1)},
       {"bitmap claims huge sides", Patch32(stretch, 88 + 80 + 4, 100000)},
+      {"bitmap header longer than its record", paletted},
       {"wmf without header", Cut(wmf, 22 + 10)},
       {"wmf record size past the end", Patch32(wmf, 22 + 18, 0xFFFF)},
       {"wmf polygon count past the end",

@@ -546,7 +546,7 @@ double CairoCanvas::Text(const TextDraw& d, const Face* face) {
   cairo_set_matrix(cr_, &toDevice);
   cairo_translate(cr_, d.x, d.y);
   if (m.Det() < 0) cairo_scale(cr_, 1, -1);  // y up: the glyphs still stand up
-  cairo_rotate(cr_, -font.escapement / 10.0 * std::numbers::pi / 180);
+  cairo_rotate(cr_, -(font.escapement / 10.0) * std::numbers::pi / 180);
   cairo_matrix_t fontMatrix;
   cairo_matrix_init_scale(&fontMatrix, emX, em);
   // Slanted only where the face is not an italic cut itself.

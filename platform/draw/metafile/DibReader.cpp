@@ -141,10 +141,10 @@ std::optional<Bitmap> DibReader::Read(const Record& info, const Record& bits,
     return bitmap;
   }
   // A short colour table is read as far as it goes (the colours it lacks are black), as other
-  // readers draw such files.
+  // readers draw such files. A header cut short itself is broken, whatever size it claims.
   std::vector<std::uint8_t> padded;
   std::span<const std::uint8_t> header{info.Bytes(0, info.Size()), info.Size()};
-  if (h.depth <= 8 && header.size() < h.InfoBytes()) {
+  if (h.depth <= 8 && h.size <= header.size() && header.size() < h.InfoBytes()) {
     padded.assign(header.begin(), header.end());
     padded.resize(static_cast<std::size_t>(h.InfoBytes()), 0);
     header = padded;
