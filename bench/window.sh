@@ -9,7 +9,7 @@
 #
 #   bench/window.sh [--quick | --long] [--profile] [--build DIR] [--keep DIR]
 #
-#   --quick    shorter intervals (about 70 s in all; the full run takes about 3 minutes)
+#   --quick    shorter intervals (about 2 minutes in all; the full run takes about 4)
 #   --long     adds the 10-minute memory soak (--soak SECONDS: a soak of another length)
 #   --profile  perf profiles of play and of the menu idling (needs linux-perf)
 #   --build    the build folder (default: build); needs sharobros, sharobros-replay and
@@ -37,11 +37,13 @@ while [ $# -gt 0 ]; do
 done
 
 # Intervals: play in segments (new game .. give up) that end before the first hooligan walks
-# off the screen (about 19 s into a game).
+# off the screen (about 19 s into a game). The idle menu over a longer time: its cost in one
+# second moves between 0.2 and 0.45 % of a core here, with the machine's cost of a wake, so a
+# few seconds measure the minute's luck more than the game.
 if [ $quick = 1 ]; then
-  segments=2 segment_s=10 menu_s=5 starts=3
+  segments=2 segment_s=10 menu_s=20 starts=3
 else
-  segments=4 segment_s=15 menu_s=10 starts=5
+  segments=4 segment_s=15 menu_s=30 starts=5
 fi
 
 game=$build/sharobros
