@@ -36,7 +36,12 @@ if [ -n "${DISPLAY_TEST_LIMIT:-}" ]; then
     echo "-- the test's processes when it hung:"
     ps -o pid,stat,wchan:24,etime,args --ppid "$$" | sed 's/^/   | /'
     kill -USR1 "$$"
-    for p in $(pgrep -P "$$"); do [ "$p" = "$BASHPID" ] || kill -TERM "$p" 2>/dev/null || true; done
+    # The step that hangs is ended, so that the test can explain itself; what the test watches
+    # (the X server, the window manager or compositor, the game) is left for it to look at.
+    for p in $(pgrep -P "$$"); do
+      [ "$p" = "$BASHPID" ] || grep -qx "$p" "$work/watched" 2>/dev/null ||
+        kill -TERM "$p" 2>/dev/null || true
+    done
   ) &
   pids+=($!)
 fi
@@ -66,6 +71,7 @@ declare -A watched_pid=() watched_log=()
 watch() {
   watched_pid[$1]=$2
   watched_log[$1]=$3
+  echo "$2" >>"$work/watched"  # for the watchdog
 }
 # running PID: the process runs (a zombie, which kill -0 still finds, does not).
 running() {
@@ -102,11 +108,13 @@ explain() {
   done
   if [ -n "${DISPLAY:-}" ]; then
     echo "-- the X server $DISPLAY:"
+    # Each look limited: a server that a stopped client holds grabbed answers no one.
     {
-      echo "screen $(xdotool getdisplaygeometry), pointer $(xdotool getmouselocation)"
-      xprop -root _NET_SUPPORTING_WM_CHECK _NET_ACTIVE_WINDOW
-      echo "input focus: $(xdotool getwindowfocus 2>&1)"
-      xwininfo -root -children | sed -n '/child/,$p'
+      echo "screen $(timeout 5 xdotool getdisplaygeometry)," \
+        "pointer $(timeout 5 xdotool getmouselocation)"
+      timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK _NET_ACTIVE_WINDOW
+      echo "input focus: $(timeout 5 xdotool getwindowfocus 2>&1)"
+      timeout 5 xwininfo -root -children | sed -n '/child/,$p'
     } 2>&1 | sed 's/^/   | /'
   fi
   if [ -n "${1:-}" ] && [ -f "$work/now.png" ]; then
@@ -114,6 +122,21 @@ explain() {
     echo "-- the last screenshot: $1/failed.png"
   fi
 }
+
+# start_openbox: openbox on $DISPLAY (its pid in $obpid), to be waited for with openbox_ready.
+# It names itself on the root window early in its start, but handles a window only from its
+# event loop on: a window mapped in between (the game started at once, on a busy machine)
+# waits in openbox 3.6's own queue of events until some later event comes, and SDL waits for
+# that window to be shown. Its --startup command runs once the loop is about to run.
+start_openbox() {
+  rm -f "$work/openbox-ready"
+  HOME="$work/home" openbox --sm-disable --startup "touch '$work/openbox-ready'" \
+    >"$work/openbox.log" 2>&1 &
+  obpid=$!
+  pids+=("$obpid")
+  watch openbox "$obpid" "$work/openbox.log"
+}
+openbox_ready() { test -e "$work/openbox-ready"; }
 
 # --- the game on an X screen (xvfb-e2e.sh, keys-e2e.sh) ----------------------------------------
 # The test sets $label (what a failure names), $shots (the screenshots' folder), $limit (the

@@ -6,7 +6,8 @@
 
 # The X11 window comes up full screen every time: RUNS starts of the game under openbox in
 # Xvfb, and under XWayland in weston (its X11 backend in Xvfb), each checked where the window
-# is and what the screen shows, then ended with SIGTERM.
+# is and what the screen shows, then ended with SIGTERM; and one start under openbox stopped,
+# ended with SIGTERM before its window is shown.
 # Usage: x11-fullscreen.sh GAME DATA_DIR SHOT_DIR [RUNS]. Exit 77 when a tool is missing.
 set -euo pipefail
 game=$1
@@ -79,12 +80,32 @@ starts() {
 }
 
 export DISPLAY=$xvfb
-HOME="$work/home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-obpid=$!
-pids+=("$obpid")
-watch openbox "$obpid" "$work/openbox.log"
-within 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  fatal "no window manager within 30 s"
+start_openbox
+within 30 openbox_ready || fatal "no window manager within 30 s"
+
+# A quit while the window manager has not yet shown the window ends the game: SDL waits for
+# that as long as it takes. openbox, stopped while it waits for events, leaves it unshown.
+kill -STOP "$obpid"
+(cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
+gpid=$!
+pids+=("$gpid")
+watch game "$gpid" "$work/game.log"
+if timeout 30 xdotool search --sync --classname sharobros >/dev/null; then
+  kill -TERM "$gpid"
+  if within 10 eval '! running "$gpid"'; then
+    passed=$((passed + 1))
+  else
+    echo "FAIL openbox stopped: a quit did not end the game while its window waited to be shown"
+    explain "$shots"
+    failed=$((failed + 1))
+  fi
+else
+  echo "FAIL openbox stopped: no game window within 30 s"
+  explain "$shots"
+  failed=$((failed + 1))
+fi
+kill -CONT "$obpid"
+
 shoot=x_shot
 starts openbox
 kill "$obpid"

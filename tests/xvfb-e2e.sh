@@ -79,11 +79,9 @@ elif [ "$wm" = kwin ]; then
   until_true "kwin" eval 'XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=wayland-e2e \
     timeout 5 weston-info >/dev/null 2>&1'
   until_true "kwin's window" eval '[ -n "$(kwin_window)" ]'
-elif [ "$wm" != none ]; then
-  HOME="$work/home" "$wm" --sm-disable >"$work/$wm.log" 2>&1 &
-  pids+=($!)
-  watch "$wm" $! "$work/$wm.log"
-  until_true "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+elif [ "$wm" = openbox ]; then
+  start_openbox
+  until_true "window manager" openbox_ready
 fi
 
 game_screen

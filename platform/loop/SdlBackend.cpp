@@ -16,6 +16,9 @@
 #include "platform/loop/DeviceWatch.h"
 #include "platform/loop/DisplayWait.h"
 #include "platform/loop/Gamepads.h"
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include "platform/loop/posix/QuitsEndAtOnce.h"
+#endif
 
 namespace platform {
 
@@ -93,6 +96,12 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     throw Exception(std::string("Cannot read the display mode: ") + SDL_GetError());
   }
   desktop_ = {mode.w, mode.h};
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Until the loop hears quits (DisplayWait), one ends the program at once: SDL waits for the
+  // window manager to show the new window for as long as that takes, and its own handler only
+  // notes a quit for a loop that does not run yet.
+  const QuitsEndAtOnce untilTheLoopHears;
+#endif
   if (options.windowed) {
     window_.reset(SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
                                    SDL_WINDOW_RESIZABLE));
