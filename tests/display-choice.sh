@@ -11,6 +11,7 @@
 #     EGL library in the process, and SIGTERM ends it with status 0 although it has no input
 #   - --window: the same through libdecor (a window with a title bar, not the whole output)
 #   - SHAROBROS_BACKEND=x11: the X window, though the compositor answers
+#   - SIGTERM ends a start that weston keeps waiting (weston stopped)
 # Usage: display-choice.sh GAME DATA_DIR SHOT_DIR. Exit 77 (skipped) when a tool is missing.
 set -euo pipefail
 game=$1
@@ -104,5 +105,18 @@ else
 fi
 ends_on_term "SHAROBROS_BACKEND=x11"
 
-echo "$((3 - failed)) passed, $failed failed"
+# A quit while the compositor keeps the start waiting ends the game: weston stopped, the game
+# has asked it for its globals (its protocol log says so) and waits for the answer.
+kill -STOP "${watched_pid[weston]}"
+start WAYLAND_DEBUG=client
+if within 30 grep -q 'wl_display@1\.get_registry' "$work/game.log"; then
+  kill -TERM "$gpid"
+  within 10 eval '! running "$gpid"' ||
+    fail "weston stopped: a quit did not end the game while its start waited"
+else
+  fail "weston stopped: the game never spoke to it"
+fi
+kill -CONT "${watched_pid[weston]}"
+
+echo "$((4 - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,7 +207,7 @@ class WaylandBackend : public Backend {
   Owned<xkb_context, xkb_context_unref> xkb_;
   Owned<xkb_keymap, xkb_keymap_unref> keymap_;
   Owned<xkb_state, xkb_state_unref> keys_;
-  QuitSignals quit_;
+  std::optional<QuitSignals> quit_;  // once the window is up
   FileDescriptor signals_;
 
   bool windowed_;
@@ -351,9 +352,6 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface
 
 WaylandBackend::WaylandBackend(wl_display* display, const WindowOptions& options)
     : display_(display), windowed_(options.windowed), displayFd_(wl_display_get_fd(display)) {
-  // A quit (SIGINT, SIGTERM) wakes the loop as input does: held back, read from a file.
-  signals_ = FileDescriptor(signalfd(-1, &quit_.Quits(), SFD_NONBLOCK | SFD_CLOEXEC));
-
   registry_.reset(wl_display_get_registry(display));
   wl_registry_add_listener(registry_.get(), &kRegistry, this);
   // The globals, then what they tell of themselves (output scales, the seat's devices).
@@ -396,6 +394,11 @@ WaylandBackend::WaylandBackend(wl_display* display, const WindowOptions& options
   }
   WindowSize();
   desktop_ = size_;
+  // From now on a quit (SIGINT, SIGTERM) wakes the loop as input does: held back, read from a
+  // file. Until now it ended the program at once, as it must while the compositor keeps the
+  // start waiting. Before SDL starts threads, so that they hold it back too.
+  quit_.emplace();
+  signals_ = FileDescriptor(signalfd(-1, &quit_->Quits(), SFD_NONBLOCK | SFD_CLOEXEC));
   // SDL's joystick subsystem alone, without its video: the window is ours. The quit signals
   // are read above, not by SDL.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
