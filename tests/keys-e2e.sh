@@ -79,7 +79,9 @@ else
     fail "the game's window was not mapped"
 fi
 pids+=("$gpid")
-xdotool windowfocus --sync "$win"
+# Under weston the X focus stays on weston's window, which is under the pointer: moved while the
+# game runs, it takes the keyboard from the game (see xvfb-e2e.sh).
+[ "$wm" = weston ] || xdotool windowfocus --sync "$win"
 
 until_true "greeting" greeting
 keep 1-greeting

@@ -110,6 +110,10 @@ told_pointer() {
     awk -v x="$1" -v y="$2" '{ found = NF == 2 && ($1 - x)^2 <= 1 && ($2 - y)^2 <= 1 }
       END { exit !found }'
 }
+# has_keyboard: the compositor's last word to the game on the keyboard was an enter.
+has_keyboard() {
+  grep -E 'wl_keyboard@[0-9]+\.(enter|leave)\(' "$work/game.log" | tail -n 1 | grep -q '\.enter('
+}
 expect menu "$data/img/vokzal.jpg"
 expect level "$data/img/dramt.jpg"
 # The band of the first level where its hooligan walks (below).
@@ -159,9 +163,13 @@ else
   win=$(timeout "$limit" xdotool search --sync --onlyvisible --classname sharobros | head -n 1) ||
     fail "the game's window was not mapped"
 fi
-if [ "$wm" = none ] || [ "$wm" = weston ] || [ "$wm" = kwin ]; then
+# Under weston the X focus stays where the X server has it (on the window under the pointer:
+# weston's, which fills the screen). Moving it while the game runs takes the keyboard from the
+# game, and weston 10 gives it back only when it reads the focus and the keyboard's state in
+# one go; on a busy machine it once read them apart and the game never had the keyboard again.
+if [ "$wm" = none ] || [ "$wm" = kwin ]; then
   xdotool windowfocus --sync "$win"
-else
+elif [ "$wm" = openbox ]; then
   xdotool windowactivate --sync "$win"
 fi
 
@@ -170,7 +178,7 @@ keep 1-greeting
 if [ "$wm" = weston ] || [ "$wm" = kwin ]; then
   # A key goes to the surface that has the keyboard: the greeting is on screen a moment
   # before the compositor gives it that.
-  until_true "keyboard for the game" grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/game.log"
+  until_true "keyboard for the game" has_keyboard
 fi
 # The pointer where no button is, so no hover look is drawn.
 pointer 100 300
