@@ -325,8 +325,8 @@ if command -v weston >/dev/null; then
         "$game") >>"$work/game-wayland.out" 2>&1 &
     gpid=$!
     "$build/bench/first-frame" --timeout $timeout $probe_box >/dev/null
-    xdotool windowfocus --sync "$(timeout $timeout xdotool search --sync --classname weston |
-      head -n 1)"
+    # The keys reach weston's window, under the pointer, without moving the X focus, which
+    # would take the keyboard from the game (tests/xvfb-e2e.sh says why).
     # The pointer over the game first (weston draws it into the screen), so the greeting's
     # hash holds it; the Return is pressed again should the surface not have had the keyboard
     # yet.
