@@ -317,6 +317,8 @@ if command -v weston >/dev/null; then
     --height=$H --socket=wayland-bench --idle-time=0 >"$work/weston.log" 2>&1 &
   wpid=$!
   wait_for "weston" test -S "$work/runtime/wayland-bench"
+  # weston's pointer put where the X server has it (tests/display-lib.sh says why).
+  xdotool mousemove $((W - 1)) $((H - 1)) mousemove 0 0
   # As on X11: the menu idles in a game with no timer log, play runs in one with it.
   wayland_to_menu() {
     fresh_data

@@ -199,6 +199,17 @@ start_weston() {
   pids+=($!)
   watch weston $! "$work/weston.log"
   until_true "weston" test -S "$work/runtime/$1"
+  sync_weston_pointer
+}
+# sync_weston_pointer: weston's pointer put where the X server has it. weston 10's X11 backend
+# moves its pointer by the X pointer's moves since the X pointer last entered its window, and
+# that window fills the screen, so it never enters again: starting under the pointer, weston
+# may keep its pointer at 0,0 while counting the moves from the screen's middle (the first
+# move, up and left, was then lost against the edge, and every click after it missed by as
+# much). Moves against the edges line the two up: to the far corner, where both stop, then to
+# 0,0. weston reads the moves in the order they come, after the map that put its window there.
+sync_weston_pointer() {
+  xdotool mousemove $((W - 1)) $((H - 1)) mousemove 0 0
 }
 
 # game_screen: where the game's 800 x 600 screen is on the W x H one: scaled by
