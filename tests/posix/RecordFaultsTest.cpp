@@ -79,8 +79,13 @@ class FullFileSystem {
     }
     return true;
   }
+  // After the game's folder has gone: it could not remove itself while mounted on, so it goes
+  // here, once it is a plain folder again.
   ~FullFileSystem() {
-    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+    if (path_.empty()) return;
+    ::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
   }
 
  private:
