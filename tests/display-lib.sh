@@ -82,7 +82,8 @@ running() {
 
 # explain [SCREENSHOT_DIR]: what a failing test prints: each watched process, running or ended
 # and the tail of its output; the X server's state where one is named; the last screenshot
-# ($work/now.png) kept in SCREENSHOT_DIR as failed.png.
+# ($work/now.png) kept in SCREENSHOT_DIR as failed.png, and each watched process's whole output
+# there as NAME.log.
 explain() {
   local name pid status
   for name in "${!watched_pid[@]}"; do
@@ -120,6 +121,12 @@ explain() {
   if [ -n "${1:-}" ] && [ -f "$work/now.png" ]; then
     cp "$work/now.png" "$1/failed.png"
     echo "-- the last screenshot: $1/failed.png"
+  fi
+  if [ -n "${1:-}" ] && [ -d "$1" ]; then
+    for name in "${!watched_pid[@]}"; do
+      [ ! -s "${watched_log[$name]}" ] || cp "${watched_log[$name]}" "$1/$name.log"
+    done
+    echo "-- each one's whole output: $1/NAME.log"
   fi
 }
 
@@ -189,13 +196,30 @@ start_xvfb() {
   read -r W H <<<"$(xdotool getdisplaygeometry)"
 }
 
+# weston_ini FILE: the settings the tests run weston with, whatever the user's own weston.ini
+# says: no screen saver, and none of the shell's animations. Its fade in from black at the start
+# runs whenever the shell's own client is ready, late on a busy machine: a screenshot of the
+# menu then came out a few per cent darker than the replay's picture.
+weston_ini() {
+  cat >"$1" <<'INI'
+[core]
+idle-time=0
+[shell]
+startup-animation=none
+close-animation=none
+animation=none
+focus-animation=none
+INI
+}
+
 # start_weston SOCKET SCALE: weston's output fills the X screen at output scale SCALE, its
 # socket in $work/runtime; the game sees only the compositor.
 start_weston() {
   mkdir -m 700 "$work/runtime"
+  weston_ini "$work/weston.ini"
   XDG_RUNTIME_DIR="$work/runtime" weston --backend=x11-backend.so --use-pixman --debug \
-    --width=$((W / $2)) --height=$((H / $2)) --scale="$2" \
-    --socket="$1" --idle-time=0 >"$work/weston.log" 2>&1 &
+    --config="$work/weston.ini" --width=$((W / $2)) --height=$((H / $2)) --scale="$2" \
+    --socket="$1" >"$work/weston.log" 2>&1 &
   pids+=($!)
   watch weston $! "$work/weston.log"
   until_true "weston" test -S "$work/runtime/$1"

@@ -23,9 +23,8 @@ mkdir -p "$shots" "$work/runtime"
 chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 cp -r "$data" "$work/data"
-cat >"$work/weston.ini" <<'INI'
-[core]
-idle-time=0
+weston_ini "$work/weston.ini"
+cat >>"$work/weston.ini" <<'INI'
 [output]
 name=X1
 mode=1000x800
