@@ -97,6 +97,11 @@ cmp -s "$(find "$profile" -ipath '*/Installer/*/sharobros.ico' | head -n 1)" "$r
 
 # Explorer starts a shortcut in its working folder; `start` does the same. The copy the e2e
 # script makes is only where it starts from: the shortcut's folder is where the game runs.
+# The game's window needs wine's desktop on the X server the e2e script starts, but the desktop
+# the installs above started has no display and outlives them for a while: a game started
+# meanwhile could make no window ("no driver could be loaded"). The session ends first, so the
+# game's own starts one on the X server.
+wineserver -k
 SDL_VIDEODRIVER=windows E2E_RUNNER="wine start /wait /unix" E2E_DETACHED=1 \
   "$here/xvfb-e2e.sh" "$shortcut" "$installed" "$shots" none 1024x768 >"$work/e2e.log" ||
   { cat "$work/e2e.log"; fail "the installed game was not played through"; }
